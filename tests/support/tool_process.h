@@ -1,0 +1,43 @@
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// A copy of quorvane.exe started in its own process, driven from outside
+// as a user drives it; ended by force if a test leaves it running.
+class ToolProcess {
+public:
+    // Copies quorvane.exe from beside the test program into folder and
+    // starts it from there.
+    explicit ToolProcess(const std::string& folder);
+    ~ToolProcess();
+    ToolProcess(const ToolProcess&) = delete;
+    ToolProcess& operator=(const ToolProcess&) = delete;
+
+    HWND window() const { return window_; }
+    HWND Control(int id) const { return GetDlgItem(window_, id); }
+    HANDLE process() const { return process_.hProcess; }
+    // The tool's one thread, the one that runs its window.
+    HANDLE thread() const { return process_.hThread; }
+
+    // Clicks a folder command's button, selects path in the folder dialog
+    // that opens and presses OK (Cancel when path is ""); false when no
+    // dialog opened. Returns once the command has been handled.
+    bool ChooseFolder(int button, const std::string& path);
+    // Clicks a button and returns once its handler has run.
+    void Click(int id);
+
+    int RowCount() const;
+    std::string CellText(int row, int column) const;
+    std::string ControlText(int id) const;
+
+    // The exit code once the tool has ended, STILL_ACTIVE after 10 s.
+    DWORD ExitCode();
+
+private:
+    PROCESS_INFORMATION process_ = {};
+    HWND window_ = NULL;
+    HWND FindDialog(DWORD timeoutMs) const;
+    // Waits until the tool's thread is back in its message loop.
+    void Sync() const;
+};

@@ -57,7 +57,14 @@ boot_prefix() {
     wineserver -w
     touch "$WINEPREFIX/.booted"
   fi
-  wineserver -p </dev/null >>"$log" 2>&1
+  # A wineserver that already runs in this prefix (another run, or one that
+  # was stopped half-way) makes this one fail: say so, since everything
+  # else goes to the log.
+  if ! wineserver -p </dev/null >>"$log" 2>&1; then
+    echo "a Wine session already runs in $WINEPREFIX (another run, or one left over);" \
+      "end it with: WINEPREFIX=$WINEPREFIX wineserver -k" >&2
+    return 1
+  fi
   wineboot </dev/null >>"$log" 2>&1
   # A program that crashes ends at once instead of waiting in winedbg.
   if [ ! -f "$WINEPREFIX/.nodebugger" ]; then

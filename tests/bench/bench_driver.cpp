@@ -213,26 +213,46 @@ struct ToolRun {
     std::vector<double> replies;
 };
 
-// True while a process of that file name runs.
-bool Running(const char* program)
+// Waits until no process of that file name runs: opens those that run and
+// waits for their ends, without looking again in between.
+void WaitForProcessesToEnd(const char* program)
 {
+    std::vector<HANDLE> running;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     PROCESSENTRY32 entry = {};
     entry.dwSize = sizeof(entry);
-    bool running = false;
-    for (BOOL more = Process32First(snapshot, &entry); more && !running; more = Process32Next(snapshot, &entry))
-        running = lstrcmpiA(entry.szExeFile, program) == 0;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        HANDLE process = lstrcmpiA(entry.szExeFile, program) == 0
+                             ? OpenProcess(SYNCHRONIZE, FALSE, entry.th32ProcessID)
+                             : NULL;
+        if (process != NULL)
+            running.push_back(process);
+    }
     CloseHandle(snapshot);
-    return running;
+    for (HANDLE process : running) {
+        WaitForSingleObject(process, INFINITE);
+        CloseHandle(process);
+    }
 }
 
-// Real merging ends when every output is written: all files there and no
-// pdftk.exe left running. Watched from outside, without reading the tool's
-// memory, which under Wine stops its thread for a moment at every look.
+// Real merging ends when every output is written and no pdftk.exe runs any
+// more. Every core is busy with pdftk meanwhile, so the watcher must take
+// no time from it: it sleeps until the output folder changes (looking again
+// now and then all the same, in case a change notice is lost), and once
+// every file is there every merge has started, so that it only has to wait
+// for the last ones to end. Nor does it read the tool's memory, which under
+// Wine stops the tool's thread for a moment at every look.
 void WaitUntilWritten(const std::string& output, size_t count)
 {
-    while (Listing(output + "\\*.pdf", false).size() < count || Running("pdftk.exe"))
-        Sleep(10);
+    HANDLE change = FindFirstChangeNotificationA(output.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
+    if (change == INVALID_HANDLE_VALUE)
+        Fail("cannot watch " + output);
+    while (Listing(output + "\\*.pdf", false).size() < count) {
+        WaitForSingleObject(change, 250);
+        FindNextChangeNotification(change);
+    }
+    FindCloseChangeNotification(change);
+    WaitForProcessesToEnd("pdftk.exe");
 }
 
 // The tool's merge run: from the click on 合并 to the last row's final

@@ -59,8 +59,9 @@ boot_prefix() {
   fi
   # A wineserver that already runs in this prefix (another run, or one that
   # was stopped half-way) makes this one fail: say so, since everything
-  # else goes to the log.
+  # else goes to the log, and leave that session to its owner.
   if ! wineserver -p </dev/null >>"$log" 2>&1; then
+    PREFIX_TAKEN=1
     echo "a Wine session already runs in $WINEPREFIX (another run, or one left over);" \
       "end it with: WINEPREFIX=$WINEPREFIX wineserver -k" >&2
     return 1
@@ -74,7 +75,9 @@ boot_prefix() {
   fi
 }
 
+# Not where boot_prefix found the prefix taken by another session.
 stop_wine() {
+  [ -z "${PREFIX_TAKEN:-}" ] || return 0
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
 }

@@ -5,7 +5,8 @@
 //
 // A file pdftk-double.txt in the folder of its first input changes that for
 // the merges of that folder, one word a line:
-//   exit N      end with N, writing nothing (as pdftk does when it fails)
+//   exit N      end with N (decimal, or hex as 0xC0000135), writing nothing
+//               (as pdftk does when it fails)
 //   sleep MS    wait MS milliseconds before ending
 //   nowrite     write nothing
 //   error TEXT  print TEXT on standard error
@@ -91,8 +92,8 @@ Orders ReadOrders(const std::vector<std::wstring>& args)
     std::ifstream file(Ansi((first.substr(0, first.rfind(L'\\') + 1) + L"pdftk-double.txt").c_str()));
     std::string word;
     while (file >> word) {
-        if (word == "exit")
-            file >> orders.exitCode;
+        if (word == "exit" && file >> word)
+            orders.exitCode = static_cast<int>(std::strtoul(word.c_str(), NULL, 0));
         else if (word == "sleep")
             file >> orders.sleepMs;
         else if (word == "nowrite")

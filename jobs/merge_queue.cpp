@@ -240,6 +240,10 @@ void OnMergeEnded(MergeQueue& queue, LPARAM id)
     names.output = ShownOutput(merge->job);
     MergeOutcome outcome = OutcomeOfMerge(exitCode, WrittenSince(merge->before, merge->job.output),
                                           CapturedText(merge->capture), names, ObstacleAt(merge->job.output));
+    if (outcome.discardOutput) {
+        outcome.reason += DeleteFileA(merge->job.output.c_str()) ? "\r\n已删除它写下的不完整文件"
+                                                                 : "\r\n它写下的文件不完整，请勿使用";
+    }
     if (outcome.status == kStatusDone && !GiveRealName(merge->job)) {
         outcome.status = kStatusFailed;
         outcome.reason = "无法把合并文件改名为 " + SpellableName(merge->job.finalPath, std::wstring());

@@ -51,9 +51,10 @@ int EarlierWriter(const TextArray& runOutputs, const Text& output)
 MergeOutcome OutcomeOfMerge(DWORD exitCode, bool outputWritten, const Text& printed, const MergeNames& names,
                             OutputObstacle obstacle)
 {
-    MergeOutcome outcome = {kStatusFailed, Text()};
+    MergeOutcome outcome = {kStatusFailed, Text(), false};
     if (exitCode != 0) {
         outcome.reason = FailureOfMerge(exitCode, printed, names, obstacle);
+        outcome.discardOutput = outputWritten;
     } else if (!outputWritten) {
         outcome.reason = "未生成合并文件";
         const Text last = LastLine(printed);

@@ -31,6 +31,10 @@ int EarlierWriter(const TextArray& runOutputs, const Text& output);
 struct MergeOutcome {
     const char* status;
     Text reason;  // "" for 已处理
+    // A failed pdftk that wrote the file anyway (pdftk 2.02 on an internal
+    // error, a crash) leaves it incomplete: it must not stand under the
+    // merged file's name, where it would pass for the result.
+    bool discardOutput;
 };
 // printed is what pdftk printed; names and obstacle say which files it may
 // name and what stands where the merged file should be.

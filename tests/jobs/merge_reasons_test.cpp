@@ -131,21 +131,23 @@ TEST_CASE("what a row reads when its merge has ended")
         const char* printed;
         const char* status;
         const char* reason;
+        bool discard;
     } cases[] = {
-        {"exit 0 with the file", 0, true, "", "已处理", ""},
-        {"exit 0 with the file and a warning", 0, true, "WARNING: The creator of the input PDF:", "已处理", ""},
-        {"exit 0 without the file", 0, false, "", "处理失败", "未生成合并文件"},
+        {"exit 0 with the file", 0, true, "", "已处理", "", false},
+        {"exit 0 with the file and a warning", 0, true, "WARNING: The creator of the input PDF:", "已处理", "", false},
+        {"exit 0 without the file", 0, false, "", "处理失败", "未生成合并文件", false},
         {"exit 0 without the file, with a last line", 0, false, "one\nnothing to do\n", "处理失败",
-         "未生成合并文件\r\nnothing to do"},
-        {"exit 1", 1, false, "", "处理失败", "pdftk 退出代码 1"},
-        {"exit 1 with the file", 1, true, "", "处理失败", "pdftk 退出代码 1"},
-        {"a crash with the file", 0xC0000005, true, "", "处理失败", "pdftk.exe 异常结束（代码 0xC0000005）"},
+         "未生成合并文件\r\nnothing to do", false},
+        {"exit 1", 1, false, "", "处理失败", "pdftk 退出代码 1", false},
+        {"exit 2 with part of the file", 2, true, "", "处理失败", "pdftk 退出代码 2", true},
+        {"a crash with the file", 0xC0000005, true, "", "处理失败", "pdftk.exe 异常结束（代码 0xC0000005）", true},
     };
     for (const auto& c : cases) {
         INFO(std::string(c.name));
         const MergeOutcome outcome = OutcomeOfMerge(c.exitCode, c.written, c.printed, Names(), NothingInTheWay);
         CHECK(std::string(outcome.status) == c.status);
         CHECK(outcome.reason == c.reason);
+        CHECK(outcome.discardOutput == c.discard);
     }
 }
 

@@ -249,6 +249,18 @@ TEST_CASE("how a merge ends decides what its row reads, and the tip tells why it
     }
 }
 
+TEST_CASE_FIXTURE(MergeFixture, "a merge that fails after writing leaves no incomplete file under the merged name")
+{
+    REQUIRE(window != NULL);
+    InstallPdftk();
+    const std::string output = UseOutputFolder();
+    OrderDouble(AddRow("Alpha", {"a.pdf"}), "exit 2\nwrite");
+    RunToEnd();
+    CHECK(Statuses() == std::vector<std::string>{"处理失败"});
+    CHECK(Reason(0) == "pdftk 退出代码 2\r\n已删除它写下的不完整文件");
+    CHECK(GetFileAttributesA((output + "\\Alpha.pdf").c_str()) == INVALID_FILE_ATTRIBUTES);
+}
+
 TEST_CASE_FIXTURE(MergeFixture, "an older output file does not make a merge that wrote nothing a success")
 {
     REQUIRE(window != NULL);

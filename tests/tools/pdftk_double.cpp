@@ -9,6 +9,8 @@
 //               (as pdftk does when it fails)
 //   sleep MS    wait MS milliseconds before ending
 //   nowrite     write nothing
+//   write       write the output file whatever the exit code (as pdftk 2.02
+//               may on an internal error)
 //   error TEXT  print TEXT on standard error
 //
 // One record per start, one line each:
@@ -77,6 +79,7 @@ struct Orders {
     int exitCode = 0;
     int sleepMs = 0;
     bool write = true;
+    bool writeAnyway = false;
     std::string error;
 };
 
@@ -98,6 +101,8 @@ Orders ReadOrders(const std::vector<std::wstring>& args)
             file >> orders.sleepMs;
         else if (word == "nowrite")
             orders.write = false;
+        else if (word == "write")
+            orders.writeAnyway = true;
         else if (word == "error")
             std::getline(file >> std::ws, orders.error);
     }
@@ -162,7 +167,8 @@ int main()
         Sleep(orders.sleepMs);
     if (!orders.error.empty())
         std::fprintf(stderr, "%s\n", orders.error.c_str());
-    if (orders.write && orders.exitCode == 0 && args.size() > 1 && !WriteOutput(args.back()))
+    const bool write = orders.writeAnyway || (orders.write && orders.exitCode == 0);
+    if (write && args.size() > 1 && !WriteOutput(args.back()))
         return 101;
     if (!Append(LogPath(module), Record(module, args, began)))
         return 100;

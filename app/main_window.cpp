@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/folder_commands.h"
+#include "app/folder_drop.h"
 #include "app/program_end.h"
 #include "app/window_dpi.h"
 #include "app/window_layout.h"
@@ -95,6 +96,7 @@ LRESULT OnCreate(HWND window)
             return -1;
     }
     LayOutControls(window, dpi, state->font);
+    DragAcceptFiles(window, TRUE);
     state->merges = CreateMergeQueue(window, GetDlgItem(window, 超级列表框1), MergeSlots(LogicalProcessors()));
     return 0;
 }
@@ -219,6 +221,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_NCDESTROY: return OnNcDestroy(window);
     case WM_NOTIFY: return OnNotify(window, reinterpret_cast<NMHDR*>(lParam));
     case WM_DPICHANGED: return OnDpiChanged(window, StateOf(window)->font, wParam, lParam);
+    case WM_DROPFILES: return OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
     case kMergeEndedMessage: return OnMergeEndedMessage(window, lParam);
     }
     return DefWindowProcA(window, message, wParam, lParam);

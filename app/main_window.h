@@ -27,7 +27,7 @@ MergeQueue* MainWindowMerges(HWND window);
 
 // Creates the main window with all its controls, centred on the primary
 // screen and laid out for its DPI, and shows it; NULL when it cannot be
-// created.
+// created. Folders dropped onto it are taken.
 HWND CreateMainWindow(HINSTANCE instance);
 
 // Handles the keys that the window itself owns, whichever control has the

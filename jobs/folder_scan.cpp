@@ -71,9 +71,23 @@ Text FolderBase(const Text& folder)
     return folder;
 }
 
-int EnumerateSubfolders(const Text& folder, TextArray& folders)
+Text SearchBase(const Text& folder, const Text& pattern)
 {
     const Text base = FolderBase(folder);
+    if (ToWide(base + pattern).size() < MAX_PATH)
+        return base;
+    // Listed through its short form, whose names reach as far.
+    const Text shortBase = ShortPath(base);
+    if (shortBase.empty() || ToWide(shortBase + pattern).size() >= MAX_PATH)
+        return Text();
+    return FolderBase(shortBase);
+}
+
+int EnumerateSubfolders(const Text& folder, TextArray& folders)
+{
+    const Text base = SearchBase(folder, "*.*");
+    if (base.empty())
+        return static_cast<int>(folders.size());
     SearchHandle search;
     for (Text name = FindEntry(base + "*.*", FILE_ATTRIBUTE_DIRECTORY, search); !name.empty();
          name = FindEntry(Text(), FILE_ATTRIBUTE_DIRECTORY, search)) {
@@ -88,7 +102,9 @@ int EnumerateSubfolders(const Text& folder, TextArray& folders)
 int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files)
 {
     files.clear();
-    const Text base = FolderBase(folder);
+    const Text base = SearchBase(folder, pattern);
+    if (base.empty())
+        return -1;
     SearchHandle search;
     for (Text name = FindEntry(base + pattern, 0, search); !name.empty();
          name = FindEntry(Text(), 0, search)) {

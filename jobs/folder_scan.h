@@ -25,13 +25,19 @@ void CloseSearch(SearchHandle& search);
 // The folder text ending in exactly one separator; "" becomes "\".
 Text FolderBase(const Text& folder);
 
+// What the paths of a folder's entries begin with: its base, or the base's
+// short form where the search pattern would reach MAX_PATH, which the calls
+// that take the paths do not pass; "" when even that is too long.
+Text SearchBase(const Text& folder, const Text& pattern);
+
 // Appends the full paths of folder's immediate subfolders, in the file
 // system's order, skipping names that begin with "."; returns how many
 // texts folders then holds.
 int EnumerateSubfolders(const Text& folder, TextArray& folders);
 
 // Fills files with the full paths of the files in folder that match the
-// pattern, in the file system's order; returns their number. Lets the window
+// pattern, in the file system's order; returns their number, or -1 when the
+// folder's path is too long to search (see SearchBase). Lets the window
 // handle its messages after each file found.
 int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files);
 

@@ -27,7 +27,7 @@ void CloseSearch(SearchHandle& search)
     }
 }
 
-Text FindEntry(const Text& pattern, DWORD attribute, SearchHandle& search)
+Text FindEntry(const Text& pattern, DWORD attribute, SearchHandle& search, Text* shortName)
 {
     // The wide listing gives each entry's real name, so that a name the code
     // page cannot spell is told apart and reached through its 8.3 name; the
@@ -59,6 +59,8 @@ Text FindEntry(const Text& pattern, DWORD attribute, SearchHandle& search)
             return Text();
         }
     }
+    if (shortName != NULL && !ToAnsi(entry.cAlternateFileName, *shortName))
+        shortName->clear();
     return SpellableName(entry.cFileName, entry.cAlternateFileName);
 }
 
@@ -99,16 +101,21 @@ int EnumerateSubfolders(const Text& folder, TextArray& folders)
     return static_cast<int>(folders.size());
 }
 
-int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files)
+int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files, TextArray* shortNames)
 {
     files.clear();
+    if (shortNames != NULL)
+        shortNames->clear();
     const Text base = SearchBase(folder, pattern);
     if (base.empty())
         return -1;
     SearchHandle search;
-    for (Text name = FindEntry(base + pattern, 0, search); !name.empty();
-         name = FindEntry(Text(), 0, search)) {
+    Text shortName;
+    for (Text name = FindEntry(base + pattern, 0, search, &shortName); !name.empty();
+         name = FindEntry(Text(), 0, search, &shortName)) {
         files.push_back(base + name);
+        if (shortNames != NULL)
+            shortNames->push_back(shortName);
         ProcessEvents();
     }
     CloseSearch(search);

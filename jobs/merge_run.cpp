@@ -27,16 +27,36 @@ Text OutputFolder(HWND outputBox)
 // is overwriting and write blank pages. A file that has no short form (it
 // has gone since it was listed) is named in unreadable, not left out. Each
 // input's name in the folder goes beside it, for the reasons that name it.
-void MergeInputs(const TextArray& files, const Text& outputPath, MergeNames& names, Text& unreadable)
+// Where the listing gave the files' 8.3 names, the short form of a file is
+// its folder's and its own 8.3 name (its name where it has none), the same
+// that the system would give: asking the system for each file looks every
+// folder of its path up again, which thousands of files feel.
+void MergeInputs(const TextArray& files, const TextArray* shortNames, const Text& outputPath, MergeNames& names,
+                 Text& unreadable)
 {
     const Text target = ShortPath(outputPath);
-    for (const Text& file : files) {
-        Text input = ShortPath(file);
+    const bool listed = shortNames != NULL && shortNames->size() == files.size();
+    Text folder, shortFolder;
+    for (TextArray::size_type i = 0; i < files.size(); ++i) {
+        const Text& file = files[i];
+        const Text::size_type separator = LastSeparator(file);
+        Text input;
+        if (!listed || separator == Text::npos) {
+            input = ShortPath(file);
+        } else {
+            if (folder.empty() || file.compare(0, separator + 1, folder) != 0) {
+                folder = file.substr(0, separator + 1);
+                shortFolder = ShortPath(folder);
+            }
+            const Text name = (*shortNames)[i].empty() ? file.substr(separator + 1) : (*shortNames)[i];
+            // "?" stands for what the code page cannot spell: no file has it.
+            if (!shortFolder.empty() && name.find('?') == Text::npos)
+                input = FolderBase(shortFolder) + name;
+        }
         if (input.empty() && unreadable.empty())
             unreadable = file;
         if (!input.empty() && (target.empty() || !SamePath(input, target))) {
             names.given.push_back(input);
-            const Text::size_type separator = LastSeparator(file);
             names.shown.push_back(separator == Text::npos ? file : file.substr(separator + 1));
         }
     }
@@ -151,7 +171,8 @@ Text MergeCommandLine(const Text& runDirectory, const Text& inputList, const Tex
            QuoteArgument(outputPath);
 }
 
-RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& title, const Text& outputFolder)
+RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& title, const Text& outputFolder,
+                      const TextArray* shortNames)
 {
     RowMerge merge;
     // Without it the output path would point at the root of some drive.
@@ -162,7 +183,7 @@ RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& ti
     merge.job.output = MergeOutputPath(outputFolder, title);
     merge.job.finalPath = RealOutputPath(folder, outputFolder);
     Text unreadable;
-    MergeInputs(files, merge.job.output, merge.job.names, unreadable);
+    MergeInputs(files, shortNames, merge.job.output, merge.job.names, unreadable);
     if (!unreadable.empty())
         merge.failure = "无法读取文件 " + unreadable;
     else if (merge.job.names.given.empty())
@@ -176,11 +197,12 @@ RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& ti
 RowMerge ComposeRowMerge(HWND list, int rowFromBottom, HWND outputBox, TextArray& files)
 {
     const Text folder = CellOfRow(list, rowFromBottom, ColumnPath);
-    const bool reachable = EnumerateFiles(folder, kPdfPattern, files) >= 0;
+    TextArray shortNames;
+    const bool reachable = EnumerateFiles(folder, kPdfPattern, files, &shortNames) >= 0;
     // Read after the files were collected: whatever the box and the row
     // hold now.
     RowMerge merge = ComposeMerge(files, folder, CellOfRow(list, rowFromBottom, ColumnTitle),
-                                  OutputFolder(outputBox));
+                                  OutputFolder(outputBox), &shortNames);
     if (!reachable)
         merge.failure = "目录路径太长，即使用短文件名也无法读取";
     merge.job.rowFromBottom = rowFromBottom;

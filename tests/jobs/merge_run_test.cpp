@@ -651,7 +651,9 @@ TEST_CASE("where the full paths do not fit on one command line, pdftk starts in 
     };
     for (const Case& c : cases) {
         INFO(std::string(c.name));
-        const RowMerge merge = ComposeMerge(TextArray(c.files, a), folder, "Alpha", output);
+        // As the listing gives them: a.pdf has no 8.3 name of its own.
+        const TextArray shortNames(c.files, "");
+        const RowMerge merge = ComposeMerge(TextArray(c.files, a), folder, "Alpha", output, &shortNames);
         REQUIRE(merge.failure == "");
         const MergeJob& job = merge.job;
         CHECK(job.output == merged);
@@ -743,9 +745,20 @@ TEST_CASE_FIXTURE(MergeFixture, "a folder of more files than one command line ho
     OrderDouble(folder, "sleep 300");
     for (const char* title : {"A", "B", "C"})
         AddRowFor(folder, title);
+    // The files' 8.3 names, in the folder's order (the system's own short
+    // form, asked of a sample, since each costs as much as the merge).
     std::vector<std::string> expected;
-    for (const std::string& name : NamesInDirectoryOrder(folder, "*.pdf", false))
-        expected.push_back(".\\" + LastComponent(Short(folder + "\\" + name)));
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "\\*.pdf").c_str(), &entry);
+    REQUIRE(search != INVALID_HANDLE_VALUE);
+    do {
+        const std::string name = *entry.cAlternateFileName ? entry.cAlternateFileName : entry.cFileName;
+        if (expected.size() % 100 == 0)
+            CHECK(Short(folder + "\\" + entry.cFileName) == Short(folder) + "\\" + name);
+        expected.push_back(".\\" + name);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    REQUIRE(expected.size() == 4500);
 
     Run();
     // A row reads 处理中 through its steps, or waits: once it reads 已处理,

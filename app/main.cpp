@@ -5,6 +5,7 @@
 #include "app/program_end.h"
 #include "sys/newer_calls.h"
 #include "sys/paths.h"
+#include "sys/work_folder.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
@@ -14,6 +15,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     // The shell's new-style folder dialog needs OLE on this thread.
     OleInitialize(NULL);
     InitRunDirectory();
+    // What a tool that was closed in the middle of a merge in steps left.
+    RemoveLeftoverWork();
     RegisterExitRoutines();
     HWND window = CreateMainWindow(instance);
     if (window == NULL)

@@ -27,7 +27,7 @@ void CloseSearch(SearchHandle& search)
     }
 }
 
-Text FindEntry(const Text& pattern, DWORD attribute, SearchHandle& search)
+Text FindEntry(const Text& pattern, DWORD attribute, SearchHandle& search, Text* shortName)
 {
     // The wide listing gives each entry's real name, so that a name the code
     // page cannot spell is told apart and reached through its 8.3 name; the
@@ -59,6 +59,8 @@ Text FindEntry(const Text& pattern, DWORD attribute, SearchHandle& search)
             return Text();
         }
     }
+    if (shortName != NULL && !ToAnsi(entry.cAlternateFileName, *shortName))
+        shortName->clear();
     return SpellableName(entry.cFileName, entry.cAlternateFileName);
 }
 
@@ -71,9 +73,23 @@ Text FolderBase(const Text& folder)
     return folder;
 }
 
-int EnumerateSubfolders(const Text& folder, TextArray& folders)
+Text SearchBase(const Text& folder, const Text& pattern)
 {
     const Text base = FolderBase(folder);
+    if (ToWide(base + pattern).size() < MAX_PATH)
+        return base;
+    // Listed through its short form, whose names reach as far.
+    const Text shortBase = ShortPath(base);
+    if (shortBase.empty() || ToWide(shortBase + pattern).size() >= MAX_PATH)
+        return Text();
+    return FolderBase(shortBase);
+}
+
+int EnumerateSubfolders(const Text& folder, TextArray& folders)
+{
+    const Text base = SearchBase(folder, "*.*");
+    if (base.empty())
+        return static_cast<int>(folders.size());
     SearchHandle search;
     for (Text name = FindEntry(base + "*.*", FILE_ATTRIBUTE_DIRECTORY, search); !name.empty();
          name = FindEntry(Text(), FILE_ATTRIBUTE_DIRECTORY, search)) {
@@ -85,14 +101,21 @@ int EnumerateSubfolders(const Text& folder, TextArray& folders)
     return static_cast<int>(folders.size());
 }
 
-int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files)
+int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files, TextArray* shortNames)
 {
     files.clear();
-    const Text base = FolderBase(folder);
+    if (shortNames != NULL)
+        shortNames->clear();
+    const Text base = SearchBase(folder, pattern);
+    if (base.empty())
+        return -1;
     SearchHandle search;
-    for (Text name = FindEntry(base + pattern, 0, search); !name.empty();
-         name = FindEntry(Text(), 0, search)) {
+    Text shortName;
+    for (Text name = FindEntry(base + pattern, 0, search, &shortName); !name.empty();
+         name = FindEntry(Text(), 0, search, &shortName)) {
         files.push_back(base + name);
+        if (shortNames != NULL)
+            shortNames->push_back(shortName);
         ProcessEvents();
     }
     CloseSearch(search);

@@ -71,6 +71,7 @@ Text ShownOutput(const MergeJob& job)
 
 struct RunningMerge {
     MergeJob job;
+    std::size_t step = 0;  // the pdftk that runs: a part, or the last one at parts.size()
     LPARAM id = 0;
     HANDLE process = NULL;
     HANDLE capture = NULL;  // the file that takes its output
@@ -105,30 +106,80 @@ void SetRowStatus(MergeQueue& queue, int rowFromBottom, const char* status)
     SetCellText(queue.list, RowIndexFromBottom(queue.list, rowFromBottom), ColumnStatus, status);
 }
 
+bool IsLastStep(const RunningMerge& merge)
+{
+    return merge.step == merge.job.parts.size();
+}
+
+// The pdftk of the merge's current step.
+MergePart CurrentStep(const RunningMerge& merge)
+{
+    if (!IsLastStep(merge))
+        return merge.job.parts[merge.step];
+    const MergeJob& job = merge.job;
+    return {job.commandLine, job.currentDirectory, job.output, job.names};
+}
+
+Text StepReason(const RunningMerge& merge, const Text& reason)
+{
+    return StepFailureReason(static_cast<int>(merge.step) + 1, static_cast<int>(merge.job.parts.size()) + 1, reason);
+}
+
+// The parts go with their row, however it ends.
+void RemoveParts(const MergeJob& job)
+{
+    for (const MergePart& part : job.parts)
+        DeleteFileA(part.output.c_str());
+}
+
+// Starts the pdftk of the merge's current step and follows it: "" when it
+// runs, else why not.
+Text StartStep(MergeQueue& queue, RunningMerge& merge)
+{
+    const MergePart step = CurrentStep(merge);
+    merge.id = queue.nextId++;
+    merge.before = StampOf(step.output);
+    merge.capture = CreateOutputCapture();
+    StartedCommand started = StartCommand(step.commandLine, merge.capture, step.currentDirectory);
+    if (started.process == NULL)
+        return StartFailureReason(started.error);
+    merge.process = started.process;
+    merge.notice.window = queue.window;
+    merge.notice.id = merge.id;
+    if (!RegisterWaitForSingleObject(&merge.wait, merge.process, PostMergeEnded, &merge.notice, INFINITE,
+                                     WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD)) {
+        merge.wait = NULL;
+        return "无法跟踪 pdftk.exe 的结束";
+    }
+    return Text();
+}
+
 // Starts the job's pdftk and follows it, or marks the row failed.
 void StartMerge(MergeQueue& queue, const MergeJob& job)
 {
     std::unique_ptr<RunningMerge> merge(new RunningMerge);
     merge->job = job;
-    merge->id = queue.nextId++;
-    merge->before = StampOf(job.output);
-    merge->capture = CreateOutputCapture();
-    StartedCommand started = StartCommand(job.commandLine, merge->capture);
-    if (started.process == NULL) {
-        FailRow(queue, job.rowFromBottom, StartFailureReason(started.error));
-        return;
-    }
-    merge->process = started.process;
-    merge->notice.window = queue.window;
-    merge->notice.id = merge->id;
-    if (!RegisterWaitForSingleObject(&merge->wait, merge->process, PostMergeEnded, &merge->notice, INFINITE,
-                                     WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD)) {
-        merge->wait = NULL;
-        FailRow(queue, job.rowFromBottom, "无法跟踪 pdftk.exe 的结束");
+    const Text failure = StartStep(queue, *merge);
+    if (!failure.empty()) {
+        FailRow(queue, job.rowFromBottom, StepReason(*merge, failure));
         return;
     }
     SetRowStatus(queue, job.rowFromBottom, kStatusRunning);
     queue.running.push_back(std::move(merge));
+}
+
+// The step after an ended part, in the same place: "" when it runs, else
+// why not.
+Text StartNextStep(MergeQueue& queue, std::unique_ptr<RunningMerge>& merge)
+{
+    std::unique_ptr<RunningMerge> next(new RunningMerge);
+    next->job = std::move(merge->job);
+    next->step = merge->step + 1;
+    merge = std::move(next);
+    const Text failure = StartStep(queue, *merge);
+    if (failure.empty())
+        queue.running.push_back(std::move(merge));
+    return failure;
 }
 
 // Renames the merged file to the folder's real name where pdftk wrote it
@@ -236,10 +287,25 @@ void OnMergeEnded(MergeQueue& queue, LPARAM id)
     queue.running.erase(it);
     DWORD exitCode = 1;
     GetExitCodeProcess(merge->process, &exitCode);
-    MergeNames& names = merge->job.names;
-    names.output = ShownOutput(merge->job);
-    MergeOutcome outcome = OutcomeOfMerge(exitCode, WrittenSince(merge->before, merge->job.output),
-                                          CapturedText(merge->capture), names, ObstacleAt(merge->job.output));
+    MergePart step = CurrentStep(*merge);
+    if (IsLastStep(*merge))
+        step.names.output = ShownOutput(merge->job);
+    MergeOutcome outcome = OutcomeOfMerge(exitCode, WrittenSince(merge->before, step.output),
+                                          CapturedText(merge->capture), step.names, ObstacleAt(step.output));
+    if (!IsLastStep(*merge)) {
+        // The row reads 处理中 until its last step has ended.
+        if (outcome.status == kStatusDone) {
+            const Text failure = StartNextStep(queue, merge);
+            if (failure.empty())
+                return;
+            outcome.reason = failure;
+        }
+        outcome.status = kStatusFailed;
+        outcome.discardOutput = false;
+    }
+    if (outcome.status == kStatusFailed)
+        outcome.reason = StepReason(*merge, outcome.reason);
+    RemoveParts(merge->job);
     if (outcome.discardOutput) {
         outcome.reason += DeleteFileA(merge->job.output.c_str()) ? "\r\n已删除它写下的不完整文件"
                                                                  : "\r\n它写下的文件不完整，请勿使用";

@@ -18,11 +18,27 @@
 
 const UINT kMergeEndedMessage = WM_APP + 1;
 
+// One pdftk of a merge that goes in steps, which writes a part of the
+// merged file into the tool's work folder.
+struct MergePart {
+    Text commandLine;
+    Text currentDirectory;
+    Text output;
+    MergeNames names;
+};
+
 // One row's merge, as the run composed it when it reached the row.
 struct MergeJob {
     int rowFromBottom = 0;
     Text commandLine;
+    // Where its pdftk starts, "" for the tool's own folder: the row's folder
+    // where the command line names the inputs by their bare names.
+    Text currentDirectory;
     Text output;  // the file that pdftk writes, as the command line names it
+    // Where the inputs do not all fit on one command line: the pdftk runs
+    // that go before the one of commandLine, in order, one at a time. The
+    // row keeps its place through them and their files go with the row.
+    std::vector<MergePart> parts;
     // The file's real name when the folder's name cannot be spelled in the
     // code page (pdftk then writes under its short name): the merged file
     // is renamed to it once pdftk has succeeded. Empty otherwise.

@@ -4,6 +4,9 @@
 // not write the same file, and what a merge's end means for its row.
 #include <windows.h>
 
+#include <cstddef>
+#include <vector>
+
 #include "jobs/merge_reasons.h"
 #include "sys/text.h"
 
@@ -40,6 +43,26 @@ struct MergeOutcome {
 // name and what stands where the merged file should be.
 MergeOutcome OutcomeOfMerge(DWORD exitCode, bool outputWritten, const Text& printed, const MergeNames& names,
                             OutputObstacle obstacle);
+// One step of a merge whose inputs do not all fit on one command line: the
+// inputs it joins, in order. A number below the count of inputs is that
+// input; count + k is the part that step k wrote.
+struct PlannedStep {
+    std::vector<int> inputs;
+};
+// How such a merge goes in steps that each fit on a command line, keeping
+// the order of the inputs. Input i takes costs[i] characters of a line, a
+// part partCost; a step that writes a part has partRoom characters for its
+// inputs, the one that writes the merged file lastRoom. Every step but the
+// last writes a part; the last takes the last inputs itself and the parts
+// that hold the ones before, so that little is merged twice. One step when
+// everything fits; none when some input alone does not.
+std::vector<PlannedStep> PlanMergeSteps(const std::vector<std::size_t>& costs, std::size_t partCost,
+                                        std::size_t partRoom, std::size_t lastRoom);
+
+// The reason of a merge in steps that failed in one of them, counted from 1;
+// a merge in one step keeps its reason as it is.
+Text StepFailureReason(int step, int steps, const Text& reason);
+
 // Why a row's merge is not merged over an earlier row's of the same run;
 // row numbers count from 1 at the top.
 Text SameOutputReason(int earlierRowNumber);

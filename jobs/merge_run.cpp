@@ -7,6 +7,7 @@
 #include "jobs/merge_rules.h"
 #include "sys/command_runner.h"
 #include "sys/paths.h"
+#include "sys/work_folder.h"
 
 namespace {
 
@@ -26,16 +27,36 @@ Text OutputFolder(HWND outputBox)
 // is overwriting and write blank pages. A file that has no short form (it
 // has gone since it was listed) is named in unreadable, not left out. Each
 // input's name in the folder goes beside it, for the reasons that name it.
-void MergeInputs(const TextArray& files, const Text& outputPath, MergeNames& names, Text& unreadable)
+// Where the listing gave the files' 8.3 names, the short form of a file is
+// its folder's and its own 8.3 name (its name where it has none), the same
+// that the system would give: asking the system for each file looks every
+// folder of its path up again, which thousands of files feel.
+void MergeInputs(const TextArray& files, const TextArray* shortNames, const Text& outputPath, MergeNames& names,
+                 Text& unreadable)
 {
     const Text target = ShortPath(outputPath);
-    for (const Text& file : files) {
-        Text input = ShortPath(file);
+    const bool listed = shortNames != NULL && shortNames->size() == files.size();
+    Text folder, shortFolder;
+    for (TextArray::size_type i = 0; i < files.size(); ++i) {
+        const Text& file = files[i];
+        const Text::size_type separator = LastSeparator(file);
+        Text input;
+        if (!listed || separator == Text::npos) {
+            input = ShortPath(file);
+        } else {
+            if (folder.empty() || file.compare(0, separator + 1, folder) != 0) {
+                folder = file.substr(0, separator + 1);
+                shortFolder = ShortPath(folder);
+            }
+            const Text name = (*shortNames)[i].empty() ? file.substr(separator + 1) : (*shortNames)[i];
+            // "?" stands for what the code page cannot spell: no file has it.
+            if (!shortFolder.empty() && name.find('?') == Text::npos)
+                input = FolderBase(shortFolder) + name;
+        }
         if (input.empty() && unreadable.empty())
             unreadable = file;
         if (!input.empty() && (target.empty() || !SamePath(input, target))) {
             names.given.push_back(input);
-            const Text::size_type separator = LastSeparator(file);
             names.shown.push_back(separator == Text::npos ? file : file.substr(separator + 1));
         }
     }
@@ -62,6 +83,73 @@ std::wstring RealOutputPath(const Text& folder, const Text& outputFolder)
     return ToWide(outputFolder) + L"\\" + name + L".pdf";
 }
 
+// How a merge whose inputs do not all fit on one command line by their full
+// paths goes: pdftk starts in the folder and names them by their bare
+// names, in one step where they fit, else in steps whose parts lie in the
+// tool's work folder. "" when the job is composed so, else why not.
+Text ComposeSteps(MergeJob& job, const Text& folder)
+{
+    const Text runDirectory = RunDirectory();
+    const Text directory = ShortPath(folder);
+    // The longest current directory that a program can be started in.
+    const bool inFolder = !directory.empty() && ToWide(directory).size() < MAX_PATH - 1;
+    const MergeNames inputs = job.names;
+    TextArray args;
+    std::vector<std::size_t> costs;
+    std::size_t total = 0;
+    for (const Text& given : inputs.given) {
+        const Text::size_type separator = LastSeparator(given);
+        // Behind ".\" a name never reads as a pdftk handle, as AB=x.pdf
+        // would.
+        args.push_back(inFolder && separator != Text::npos ? ".\\" + given.substr(separator + 1) : given);
+        costs.push_back(QuoteArgument(args.back()).size() + 2);
+        total += costs.back();
+    }
+    const Text::size_type lastFixed = MergeCommandLine(runDirectory, Text(), job.output).size();
+    if (lastFixed >= kMaxCommandLine)
+        return "PDF 文件太多，命令行过长";
+    std::vector<PlannedStep> plan;
+    Text firstPart;
+    if (total <= kMaxCommandLine - lastFixed) {
+        plan.push_back(PlannedStep());
+        for (int i = 0; i < static_cast<int>(args.size()); ++i)
+            plan[0].inputs.push_back(i);
+    } else {
+        firstPart = NewWorkFile();
+        if (firstPart.empty())
+            return "无法在临时文件夹中建立工作目录";
+        const Text::size_type partFixed = MergeCommandLine(runDirectory, Text(), firstPart).size();
+        if (partFixed < kMaxCommandLine)
+            plan = PlanMergeSteps(costs, QuoteArgument(firstPart).size() + 2, kMaxCommandLine - partFixed,
+                                  kMaxCommandLine - lastFixed);
+        if (plan.empty())
+            return "PDF 文件太多，命令行过长";
+    }
+    const int count = static_cast<int>(args.size());
+    TextArray parts;
+    for (std::size_t step = 0; step < plan.size(); ++step) {
+        MergeNames names;
+        for (int input : plan[step].inputs) {
+            names.given.push_back(input < count ? args[input] : parts[input - count]);
+            names.shown.push_back(input < count ? inputs.shown[input]
+                                                : "第 " + std::to_string(input - count + 1) + " 步的合并结果");
+        }
+        const Text currentDirectory = inFolder ? directory : Text();
+        if (step + 1 == plan.size()) {
+            job.commandLine = MergeCommandLine(runDirectory, InputList(names.given), job.output);
+            job.currentDirectory = currentDirectory;
+            job.names = names;
+        } else {
+            const Text output = step == 0 ? firstPart : NewWorkFile();
+            parts.push_back(output);
+            names.output = output;
+            job.parts.push_back({MergeCommandLine(runDirectory, InputList(names.given), output), currentDirectory,
+                                 output, names});
+        }
+    }
+    return Text();
+}
+
 }  // namespace
 
 Text InputList(const TextArray& inputs)
@@ -83,7 +171,8 @@ Text MergeCommandLine(const Text& runDirectory, const Text& inputList, const Tex
            QuoteArgument(outputPath);
 }
 
-RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& title, const Text& outputFolder)
+RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& title, const Text& outputFolder,
+                      const TextArray* shortNames)
 {
     RowMerge merge;
     // Without it the output path would point at the root of some drive.
@@ -94,25 +183,28 @@ RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& ti
     merge.job.output = MergeOutputPath(outputFolder, title);
     merge.job.finalPath = RealOutputPath(folder, outputFolder);
     Text unreadable;
-    MergeInputs(files, merge.job.output, merge.job.names, unreadable);
+    MergeInputs(files, shortNames, merge.job.output, merge.job.names, unreadable);
     if (!unreadable.empty())
         merge.failure = "无法读取文件 " + unreadable;
     else if (merge.job.names.given.empty())
         merge.failure = "目录中没有 PDF 文件";
     merge.job.commandLine = MergeCommandLine(RunDirectory(), InputList(merge.job.names.given), merge.job.output);
     if (merge.failure.empty() && merge.job.commandLine.size() > kMaxCommandLine)
-        merge.failure = "PDF 文件太多，命令行过长";
+        merge.failure = ComposeSteps(merge.job, folder);
     return merge;
 }
 
 RowMerge ComposeRowMerge(HWND list, int rowFromBottom, HWND outputBox, TextArray& files)
 {
     const Text folder = CellOfRow(list, rowFromBottom, ColumnPath);
-    EnumerateFiles(folder, kPdfPattern, files);
+    TextArray shortNames;
+    const bool reachable = EnumerateFiles(folder, kPdfPattern, files, &shortNames) >= 0;
     // Read after the files were collected: whatever the box and the row
     // hold now.
     RowMerge merge = ComposeMerge(files, folder, CellOfRow(list, rowFromBottom, ColumnTitle),
-                                  OutputFolder(outputBox));
+                                  OutputFolder(outputBox), &shortNames);
+    if (!reachable)
+        merge.failure = "目录路径太长，即使用短文件名也无法读取";
     merge.job.rowFromBottom = rowFromBottom;
     return merge;
 }

@@ -19,6 +19,10 @@
 #             processes and their peak memory. Also the same bare loop as
 #             for "merge" through the bridge: what Wine and the bridge cost
 #             apart from the tool.
+#   one       one folder of many one-page PDFs (3,000: more than one command
+#             line names, so the tool merges in steps) through the bridge,
+#             until the merged file is written and pdftk has ended; floor:
+#             one Debian pdftk over all the files on the Linux side
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -26,9 +30,10 @@ root=$PWD
 smoke=0
 [ "${1:-}" = --smoke ] && smoke=1
 if [ $smoke = 1 ]; then
-  scan_sizes=(20 40); merge_folders=6; merge_files=2; real_folders=3; real_files=2; reps=1
+  scan_sizes=(20 40); merge_folders=6; merge_files=2; real_folders=3; real_files=2; big_files=30; reps=1
 else
-  scan_sizes=(2000 5000 10000); merge_folders=500; merge_files=10; real_folders=50; real_files=5; reps=3
+  scan_sizes=(2000 5000 10000); merge_folders=500; merge_files=10; real_folders=50; real_files=5; big_files=3000
+  reps=3
 fi
 
 . scripts/wine-env.sh
@@ -62,6 +67,7 @@ for f in $(seq -f 'f%03g' 1 $merge_folders); do
   (cd "$work/merge/$f" && seq -f 'p%02g.pdf' 1 $merge_files | xargs touch)
 done
 driver pdfs "$(win "$work/real")" $real_folders $real_files
+driver pdfs "$(win "$work/big")" 1 $big_files
 places=$(nproc)
 [ "$places" -lt 2 ] && places=2
 
@@ -104,6 +110,15 @@ for rep in $(seq 1 $reps); do
   kill $SAMPLER_PID; wait $SAMPLER_PID 2>/dev/null || true; SAMPLER_PID=
   echo "$tool_line $floor $(peak "$work/samples-tool" 1) $(peak "$work/samples-tool" 2)" \
     "$(peak "$work/samples-floor" 1) $(peak "$work/samples-floor" 2)" >>"$results"
+
+  rm -rf "$work/out-big"; mkdir -p "$work/out-big"
+  tool_line=$(driver one "$(win "$work/big")" "$(win "$work/out-big")" "$(win "$bin/pdftk_bridge.exe")")
+  pages=$(pdfinfo "$work/out-big/tool/f001.pdf" | awk '/^Pages:/ {print $2}')
+  [ "$pages" = $big_files ] || { echo "the tool's merged file has $pages of $big_files pages" >&2; exit 1; }
+  start=$(now_ms)
+  pdftk "$work/big/f001"/*.pdf cat output "$work/out-big/floor.pdf"
+  floor=$(($(now_ms) - start))
+  echo "$tool_line $floor" >>"$results"
 done
 
 # The values of one column of the result lines that match, then their
@@ -130,11 +145,14 @@ printf '%-16s tool and loop: peak pdftk processes %s, peak MB %s\n' "" "$(values
   "$(values real 6 | awk '{print $1 / 1024}' | mmm %6.0f)"
 printf '%-16s xargs -P %d: peak pdftk processes %s, peak MB %s\n' "" "$places" "$(values real 7 | mmm %3.0f)" \
   "$(values real 8 | awk '{print $1 / 1024}' | mmm %6.0f)"
+line "one folder" one 2 3 tool pdftk
+printf '%-16s %d one-page PDF files in one folder\n' "" $big_files
 
 small=${scan_sizes[0]}; big=${scan_sizes[${#scan_sizes[@]} - 1]}
 scan_big=$(ratios "scan $big" 3 4 | median); scan_small=$(ratios "scan $small" 3 4 | median)
 merge_ratio=$(ratios merge 2 3 | median); real_ratio=$(ratios real 2 4 | median)
 p99=$(values merge 4 | median); worst=$(values merge 5 | median); most=$(values real 5 | largest)
+one_ratio=$(ratios one 2 3 | median)
 echo "targets (medians of the ratios):"
 echo "  scan $big <= 2 x floor: $scan_big, $(verdict "$scan_big" 2)"
 echo "  growth no worse than linear (the ratio does not grow with the size): scan $small $scan_small," \
@@ -143,3 +161,4 @@ echo "  merge run <= 1.25 x floor: $merge_ratio, $(verdict "$merge_ratio" 1.25)"
 echo "  reply p99 <= 100 ms: $p99, $(verdict "$p99" 100); max <= 250 ms: $worst, $(verdict "$worst" 250)"
 echo "  real merging <= 1.15 x xargs -P $places: $real_ratio, $(verdict "$real_ratio" 1.15)"
 echo "  never more than $places pdftk at once: $most, $(verdict "$most" "$places")"
+echo "  one folder of $big_files files <= 1.5 x one pdftk: $one_ratio, $(verdict "$one_ratio" 1.5)"

@@ -29,7 +29,7 @@ private:
 
 }  // namespace
 
-StartedCommand StartCommand(const Text& commandLine, HANDLE output)
+StartedCommand StartCommand(const Text& commandLine, HANDLE output, const Text& currentDirectory)
 {
     STARTUPINFOA startup = {};
     startup.cb = sizeof(startup);
@@ -49,7 +49,8 @@ StartedCommand StartCommand(const Text& commandLine, HANDLE output)
     // Its output goes to the file: it needs no console, and making one for
     // every merge (hidden or not) costs as much as the start itself.
     const DWORD flags = output != NULL ? DETACHED_PROCESS : 0;
-    if (!CreateProcessA(NULL, line.data(), NULL, NULL, TRUE, flags, NULL, NULL, &startup, &process)) {
+    const char* directory = currentDirectory.empty() ? NULL : currentDirectory.c_str();
+    if (!CreateProcessA(NULL, line.data(), NULL, NULL, TRUE, flags, NULL, directory, &startup, &process)) {
         started.error = GetLastError();
         return started;
     }

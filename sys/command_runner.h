@@ -11,12 +11,13 @@ int RunCommand(const Text& commandLine);
 // the process handle (NULL when it was not created; the caller closes it)
 // and the system's error code of a failed start. When output is given, the
 // program's standard output and standard error go to that file, and it
-// runs without a console.
+// runs without a console. It starts in currentDirectory, or in the tool's
+// own current directory when that is "".
 struct StartedCommand {
     HANDLE process = NULL;
     DWORD error = 0;
 };
-StartedCommand StartCommand(const Text& commandLine, HANDLE output);
+StartedCommand StartCommand(const Text& commandLine, HANDLE output, const Text& currentDirectory = Text());
 
 // A file of the tool's own that takes a program's output: a temporary file,
 // removed by the system once the last handle to it is closed. A file, not a

@@ -63,8 +63,42 @@ Text RunDirectory()
     return storedRunDirectory;
 }
 
+namespace {
+
+// The short form of a path of MAX_PATH characters or more, which only the
+// wide call reaches, through the long-path prefix.
+Text LongShortPath(const Text& path)
+{
+    const std::wstring wide = ToWide(path);
+    std::wstring prefixed;
+    if (wide.size() > 2 && wide[1] == L':' && wide[2] == L'\\')
+        prefixed = L"\\\\?\\" + wide;
+    else if (wide.compare(0, 2, L"\\\\") == 0 && wide.compare(0, 4, L"\\\\?\\") != 0)
+        prefixed = L"\\\\?\\UNC" + wide.substr(1);
+    else
+        return Text();
+    DWORD needed = GetShortPathNameW(prefixed.c_str(), NULL, 0);
+    if (needed == 0)
+        return Text();
+    std::wstring shortPath(needed, L'\0');
+    DWORD written = GetShortPathNameW(prefixed.c_str(), &shortPath[0], needed);
+    if (written == 0 || written >= needed)
+        return Text();
+    shortPath.resize(written);
+    // Back without the prefix, as the callers name paths.
+    shortPath = shortPath.compare(0, 8, L"\\\\?\\UNC\\") == 0 ? L"\\" + shortPath.substr(7)
+                : shortPath.compare(0, 4, L"\\\\?\\") == 0  ? shortPath.substr(4)
+                                                             : shortPath;
+    Text spelled;
+    return ToAnsi(shortPath, spelled) ? spelled : Text();
+}
+
+}  // namespace
+
 Text ShortPath(const Text& path)
 {
+    if (path.size() >= MAX_PATH && ToWide(path).size() >= MAX_PATH)
+        return LongShortPath(path);
     // One call where the short form fits the usual buffer: each call looks
     // every component up on the disk again, which a merge run of thousands
     // of files feels.

@@ -12,6 +12,7 @@
 #include "support/pdftk_double.h"
 #include "support/temp_folder.h"
 #include "support/tool_process.h"
+#include "sys/work_folder.h"
 
 namespace {
 
@@ -167,6 +168,82 @@ TEST_CASE("closing the window while merges run and wait: exit code 0, running on
     CHECK(tool.ExitCode() == 0);
     // The running merges end by themselves after the tool, and log then.
     CHECK(log.Calls().size() == static_cast<size_t>(places));
+}
+
+namespace {
+
+// The files under a folder and its subfolders, or only those whose names
+// end so.
+int FilesUnder(const std::string& folder, const std::string& ending = "")
+{
+    int count = 0;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::string name = entry.cFileName;
+        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+            count += name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+        else if (name != "." && name != "..")
+            count += FilesUnder(folder + "\\" + name, ending);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return count;
+}
+
+}  // namespace
+
+TEST_CASE("the parts of a merge in steps: kept while their tool runs, removed by a later start once it has ended")
+{
+    TempFolder place;
+    DoubleLog log;
+    const std::string toolFolder = place.MakeFolder("tool");
+    InstalledDouble pdftk(toolFolder + "\\pdftk.exe");
+    const std::string root = place.MakeFolder("root");
+    const std::string output = place.MakeFolder("out");
+    // More files than one command line names, even by their bare names: the
+    // first step writes a part, the second merges it with the rest.
+    const std::string folder = place.MakeFolder("root\\卷一");
+    for (int i = 1; i <= 2600; ++i)
+        place.MakeFile("root\\卷一\\scanned-page-" + std::to_string(10000 + i) + ".pdf");
+    OrderDouble(folder, "sleep 1500");
+    const std::string work = WorkRoot();
+    REQUIRE(!work.empty());
+
+    ToolProcess tool(toolFolder);
+    REQUIRE(tool.window() != NULL);
+    REQUIRE(tool.ChooseFolder(按钮1, root));
+    REQUIRE(tool.ChooseFolder(按钮3, output));
+    REQUIRE(tool.RowCount() == 1);
+    tool.Click(按钮2);
+    CHECK(tool.CellText(0, ColumnStatus) == "处理中");
+    {
+        // Another tool starts while the first one's part is being written.
+        TempFolder other;
+        ToolProcess second(other.path());
+        REQUIRE(second.window() != NULL);
+        second.Click(按钮4);
+        CHECK(second.ExitCode() == 0);
+    }
+    REQUIRE(tool.WaitForMerges());
+    CHECK(tool.CellText(0, ColumnStatus) == "已处理");
+    CHECK(log.Calls().size() == 2);
+    CHECK(FilesUnder(work, ".pdf") == 0);
+
+    // Closed while the first step runs: that pdftk goes on and writes its
+    // part, which nothing merges any more.
+    tool.Click(按钮2);
+    CHECK(tool.CellText(0, ColumnStatus) == "处理中");
+    PostMessageA(tool.window(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    CHECK(tool.ExitCode() == 0);
+    CHECK(log.Calls().size() == 3);
+    CHECK(FilesUnder(work, ".pdf") == 1);
+    TempFolder later;
+    ToolProcess next(later.path());
+    REQUIRE(next.window() != NULL);
+    // Its folder and its lock as well.
+    CHECK(FilesUnder(work) == 0);
 }
 
 namespace {

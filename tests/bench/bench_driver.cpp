@@ -4,6 +4,7 @@
 //   bench_driver.exe scan ROOT COUNT          -> scan COUNT <tool> <floor>
 //   bench_driver.exe merge ROOT OUTPUT PDFTK  -> merge <tool> <floor> <p99 reply> <max reply>
 //   bench_driver.exe real ROOT OUTPUT PDFTK   -> real <tool> <bare loop through the same pdftk.exe>
+//   bench_driver.exe one ROOT OUTPUT PDFTK    -> one <tool>: real merging of a root of one folder
 //   bench_driver.exe pdfs ROOT FOLDERS FILES  makes FOLDERS folders of FILES small real PDF files
 // A benchmark tool, not part of the product.
 #include <windows.h>
@@ -335,6 +336,13 @@ int main(int argc, char** argv)
             Fail(std::to_string(tool.rows - tool.done) + " rows did not read 已处理");
         const double loop = MergeFloor(argv[2], Folder(argv[3], "loop"), argv[4]);
         std::printf("real %.1f %.1f\n", tool.elapsed, loop);
+    } else if (mode == "one" && argc == 5) {
+        // One folder of more files than one command line names: the merge
+        // goes in steps, which its figure includes.
+        const ToolRun tool = MergeTool(argv[2], Folder(argv[3], "tool"), argv[4], true);
+        if (tool.rows != 1 || tool.done != 1)
+            Fail("the folder's row did not read 已处理");
+        std::printf("one %.1f\n", tool.elapsed);
     } else if (mode == "pdfs" && argc == 5) {
         CreateDirectoryA(argv[2], NULL);
         for (int folder = 1; folder <= std::atoi(argv[3]); ++folder) {
@@ -344,7 +352,8 @@ int main(int argc, char** argv)
                 WritePdf(path + "\\p" + std::to_string(file) + ".pdf", {name + "-" + std::to_string(file)});
         }
     } else {
-        std::fprintf(stderr, "usage: bench_driver.exe scan ROOT COUNT | merge ROOT OUTPUT PDFTK | real ROOT OUTPUT PDFTK | pdfs ROOT FOLDERS FILES\n");
+        std::fprintf(stderr, "usage: bench_driver.exe scan ROOT COUNT | merge ROOT OUTPUT PDFTK | real ROOT OUTPUT PDFTK | "
+                             "one ROOT OUTPUT PDFTK | pdfs ROOT FOLDERS FILES\n");
         return 2;
     }
     return 0;

@@ -17,6 +17,7 @@
 #include "support/tool_process.h"
 #include "support/wine_unix.h"
 #include "sys/paths.h"
+#include "sys/work_folder.h"
 
 TEST_CASE("a user merges real PDF files, folder by folder, through the tool's window")
 {
@@ -208,6 +209,51 @@ TEST_CASE("the reason of a row that Debian's pdftk refused names the file and wh
         CHECK(GetCellText(list, row, ColumnStatus) == "处理失败");
         CHECK(FailureReason(*MainWindowMerges(window), RowFromBottom(list, row)) == cases[i].reason);
     }
+    DestroyAndDrain(window);
+    DeleteFileA(pdftk.c_str());
+}
+
+TEST_CASE("a folder of 3,000 one-page PDF files under a long path merges into one file of 3,000 pages, in order")
+{
+    REQUIRE(GetFileAttributesA("Z:\\usr\\bin\\pdftk") != INVALID_FILE_ATTRIBUTES);
+    TempFolder place;
+    InitRunDirectory();
+    const std::string pdftk = RunDirectory() + "\\pdftk.exe";
+    REQUIRE(CopyFileA((TestProgramFolder() + "\\pdftk_bridge.exe").c_str(), pdftk.c_str(), FALSE));
+    const std::string output = place.MakeFolder("out");
+    // Its search pattern reaches MAX_PATH: it is listed through its short
+    // form, which also names the files.
+    const std::string deep = place.MakeDeepFolder("扫描件 第一卷 scanned volume", MAX_PATH + 20);
+    const std::string reachable = ShortPath(deep);
+    REQUIRE(!reachable.empty());
+    // Names that are their own 8.3 names. Wine makes up the 8.3 name of a
+    // longer name from a short hash, which two names in a folder of
+    // thousands share, and then opens the first of them by it; Windows keeps
+    // them apart within a folder.
+    for (int i = 1; i <= 3000; ++i) {
+        const std::string number = std::to_string(10000 + i).substr(1);
+        WritePdf(reachable + "\\p" + number + ".pdf", {"P" + number});
+    }
+    std::vector<std::string> expected;
+    for (const std::string& name : NamesInDirectoryOrder(reachable, "*.pdf", false))
+        expected.push_back("P" + name.substr(1, 4));
+    REQUIRE(expected.size() == 3000);
+
+    HWND window = CreateMainWindow(GetModuleHandleA(NULL));
+    REQUIRE(window != NULL);
+    HWND list = GetDlgItem(window, 超级列表框1);
+    InsertRow(list, 0, "1");
+    SetCellText(list, 0, ColumnTitle, "第一卷");
+    SetCellText(list, 0, ColumnPath, deep);
+    SetControlText(window, 编辑框2, output);
+    MergeAll(*MainWindowMerges(window), GetDlgItem(window, 编辑框2));
+    CHECK(WaitForMerges(window, 100000));
+    CHECK(GetCellText(list, 0, ColumnStatus) == "已处理");
+    CHECK(FailureReason(*MainWindowMerges(window), RowFromBottom(list, 0)) == "");
+    const std::string merged = output + "\\第一卷.pdf";
+    CHECK(PdfPageCount(place.path(), merged) == 3000);
+    CHECK(PdfPageTexts(place.path(), merged) == expected);
+    CHECK(NamesInDirectoryOrder(WorkFolder(), "*", false).empty());
     DestroyAndDrain(window);
     DeleteFileA(pdftk.c_str());
 }

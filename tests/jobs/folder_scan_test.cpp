@@ -149,35 +149,41 @@ static std::wstring Wide(const std::string& text)
     return wide;
 }
 
-TEST_CASE("a folder whose search pattern is longer than MAX_PATH yields nothing")
+TEST_CASE("a folder whose search pattern reaches MAX_PATH is listed through its short form, if that is short enough")
 {
-    TempFolder root;
-    // Made with the long-path form of the wide calls, which the ANSI search
-    // cannot reach: the folder exists and holds a subfolder and a file.
-    std::string deep = root.path();
-    std::vector<std::wstring> made;
-    while (deep.size() < MAX_PATH + 20) {
-        deep += "\\" + std::string(60, 'd');
-        made.push_back(L"\\\\?\\" + Wide(deep));
-        REQUIRE(CreateDirectoryW(made.back().c_str(), NULL));
+    struct Case {
+        const char* name;
+        const char* component;  // of the nested folders
+        bool listed;
+    } cases[] = {
+        {"long names, whose short forms are short", "a folder with a long name", true},
+        // Names that are their own short names: nothing shortens the path.
+        {"8.3 names", "ABCDEFGH", false},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.name));
+        TempFolder root;
+        // Made with the long-path form of the wide calls, which the ANSI
+        // search cannot reach: the folder exists and holds a subfolder and a
+        // file.
+        const std::string deep = root.MakeDeepFolder(c.component, MAX_PATH - 4);
+        REQUIRE(Wide(deep + "\\*.pdf").size() >= MAX_PATH);
+        REQUIRE(CreateDirectoryW((L"\\\\?\\" + Wide(deep + "\\sub")).c_str(), NULL));
+        MakeFileAnyLength(deep + "\\a.pdf");
+        const std::string base = c.listed ? ShortPath(deep) : "";
+        if (c.listed) {
+            REQUIRE(!base.empty());
+            CHECK(base.size() < deep.size());
+        }
+
+        CHECK(SearchBase(deep, "*.pdf") == (c.listed ? base + "\\" : ""));
+        TextArray folders;
+        CHECK(EnumerateSubfolders(deep, folders) == (c.listed ? 1 : 0));
+        CHECK(folders == (c.listed ? TextArray{base + "\\sub"} : TextArray{}));
+        TextArray files;
+        CHECK(EnumerateFiles(deep, "*.pdf", files) == (c.listed ? 1 : -1));
+        CHECK(files == (c.listed ? TextArray{base + "\\a.pdf"} : TextArray{}));
     }
-    std::wstring sub = made.back() + L"\\sub";
-    std::wstring file = made.back() + L"\\a.pdf";
-    REQUIRE(CreateDirectoryW(sub.c_str(), NULL));
-    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
-    REQUIRE(handle != INVALID_HANDLE_VALUE);
-    CloseHandle(handle);
-
-    TextArray folders;
-    CHECK(EnumerateSubfolders(deep, folders) == 0);
-    CHECK(folders.empty());
-    TextArray files;
-    CHECK(EnumerateFiles(deep, "*.pdf", files) == 0);
-
-    DeleteFileW(file.c_str());
-    RemoveDirectoryW(sub.c_str());
-    for (auto it = made.rbegin(); it != made.rend(); ++it)
-        RemoveDirectoryW(it->c_str());
 }
 
 TEST_CASE("a folder ending in 乗 (trail byte 0x5C) is searched itself, not its parent")

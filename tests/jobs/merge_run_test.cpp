@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "support/test_window.h"
 #include "jobs/merge_queue.h"
 #include "sys/paths.h"
+#include "sys/work_folder.h"
 
 TEST_CASE("the merge command line, byte for byte")
 {
@@ -620,11 +622,228 @@ TEST_CASE("every listed file goes on the command line, or the merge fails with i
          "无法读取文件 " + folder + "\\??.pdf"},
         {"no PDF file", {}, output, "目录中没有 PDF 文件"},
         {"no output folder", {a}, "", "存放目录不存在"},
-        {"more files than a command line holds", TextArray(2000, a), output, "PDF 文件太多，命令行过长"},
+        {"more files than one command line holds by their full paths", TextArray(2000, a), output, ""},
     };
     for (const Case& c : cases) {
         INFO(std::string(c.name));
         const RowMerge merge = ComposeMerge(c.files, folder, "Alpha", c.outputFolder);
         CHECK(merge.failure == c.failure);
+    }
+}
+
+TEST_CASE("where the full paths do not fit on one command line, pdftk starts in the folder and names bare names")
+{
+    InitRunDirectory();
+    TempFolder root;
+    const std::string folder = root.MakeFolder("Alpha");
+    const std::string a = root.MakeFile("Alpha\\a.pdf");
+    const std::string output = root.MakeFolder("out");
+    const std::string merged = output + "\\Alpha.pdf";
+    struct Case {
+        const char* name;
+        size_t files;
+        bool inFolder;
+        size_t parts;
+    } cases[] = {
+        {"what fits stays as it is", 10, false, 0},
+        {"bare names that fit: one step in the folder", 2000, true, 0},
+        {"bare names that do not fit: parts first", 8000, true, 2},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.name));
+        // As the listing gives them: a.pdf has no 8.3 name of its own.
+        const TextArray shortNames(c.files, "");
+        const RowMerge merge = ComposeMerge(TextArray(c.files, a), folder, "Alpha", output, &shortNames);
+        REQUIRE(merge.failure == "");
+        const MergeJob& job = merge.job;
+        CHECK(job.output == merged);
+        CHECK(job.parts.size() == c.parts);
+        if (!c.inFolder) {
+            CHECK(job.currentDirectory == "");
+            CHECK(job.commandLine == MergeCommandLine(RunDirectory(), InputList(TextArray(c.files, a)), merged));
+            continue;
+        }
+        CHECK(job.currentDirectory == Short(folder));
+        size_t named = 0;
+        for (const MergePart& part : job.parts) {
+            CHECK(part.commandLine.size() <= kMaxCommandLine);
+            CHECK(part.currentDirectory == Short(folder));
+            CHECK(part.output.compare(0, WorkFolder().size() + 1, WorkFolder() + "\\") == 0);
+            CHECK(part.commandLine == MergeCommandLine(RunDirectory(), InputList(part.names.given), part.output));
+            named += part.names.given.size();
+        }
+        CHECK(job.commandLine.size() <= kMaxCommandLine);
+        CHECK(job.commandLine == MergeCommandLine(RunDirectory(), InputList(job.names.given), merged));
+        // The last step names every part, then the files after them.
+        for (size_t i = 0; i < job.parts.size(); ++i)
+            CHECK(job.names.given[i] == job.parts[i].output);
+        named += job.names.given.size() - job.parts.size();
+        CHECK(named == c.files);
+        CHECK(job.names.given.back() == ".\\a.pdf");
+        CHECK(job.names.shown.back() == "a.pdf");
+    }
+}
+
+namespace {
+
+// A folder of the root with count empty PDF files of long names, and its
+// files' short names in the order the folder lists them.
+std::string MakeBigFolder(const TempFolder& root, const std::string& name, int count)
+{
+    const std::string folder = root.MakeFolder(name);
+    for (int i = 1; i <= count; ++i) {
+        char file[64];
+        std::snprintf(file, sizeof(file), "\\scanned-page-%05d.pdf", i);
+        root.MakeFile(name + file);
+    }
+    return folder;
+}
+
+std::string LastComponent(const std::string& path)
+{
+    return path.substr(path.rfind('\\') + 1);
+}
+
+// The inputs that the call writing output merged, with the parts opened up
+// into the calls that wrote them; the steps it took in steps.
+std::vector<std::string> MergedInputs(const std::vector<DoubleCall>& calls, const std::string& output, int& steps)
+{
+    std::vector<std::string> inputs;
+    const DoubleCall* call = CallWriting(calls, output);
+    if (call == NULL || call->args.size() < 4)
+        return inputs;
+    ++steps;
+    for (size_t i = 1; i + 3 < call->args.size(); ++i) {
+        const std::string& arg = call->args[i];
+        if (CallWriting(calls, arg) != NULL) {
+            const std::vector<std::string> part = MergedInputs(calls, arg, steps);
+            inputs.insert(inputs.end(), part.begin(), part.end());
+        } else {
+            inputs.push_back(arg);
+        }
+    }
+    return inputs;
+}
+
+// The files in the tool's work folder.
+std::vector<std::string> WorkFiles()
+{
+    return NamesInDirectoryOrder(WorkFolder(), "*", false);
+}
+
+}  // namespace
+
+TEST_CASE_FIXTURE(MergeFixture, "a folder of more files than one command line holds merges in steps")
+{
+    REQUIRE(window != NULL);
+    InstallPdftk();
+    Merges().slots = 2;
+    const std::string output = UseOutputFolder();
+    // Three rows of one folder, written to three files: more steps than
+    // places.
+    const std::string folder = MakeBigFolder(root, "Volume", 4500);
+    OrderDouble(folder, "sleep 300");
+    for (const char* title : {"A", "B", "C"})
+        AddRowFor(folder, title);
+    // The files' 8.3 names, in the folder's order (the system's own short
+    // form, asked of a sample, since each costs as much as the merge).
+    std::vector<std::string> expected;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((folder + "\\*.pdf").c_str(), &entry);
+    REQUIRE(search != INVALID_HANDLE_VALUE);
+    do {
+        const std::string name = *entry.cAlternateFileName ? entry.cAlternateFileName : entry.cFileName;
+        if (expected.size() % 100 == 0)
+            CHECK(Short(folder + "\\" + entry.cFileName) == Short(folder) + "\\" + name);
+        expected.push_back(".\\" + name);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    REQUIRE(expected.size() == 4500);
+
+    Run();
+    // A row reads 处理中 through its steps, or waits: once it reads 已处理,
+    // its last step has logged.
+    const auto watch = [&] {
+        const std::vector<std::string> statuses = Statuses();
+        const std::vector<DoubleCall> sofar = log.CallsSoFar();
+        for (int row = 0; row < 3; ++row) {
+            const std::string& status = statuses[static_cast<size_t>(row)];
+            CAPTURE(row);
+            CHECK(status != "处理失败");
+            if (status == "已处理")
+                CHECK(CallWriting(sofar, Short(output) + "\\" + GetCellText(list, row, ColumnTitle) + ".pdf"));
+        }
+    };
+    watch();
+    REQUIRE(WaitForMerges(window, 120000, watch));
+    CHECK(Statuses() == std::vector<std::string>(3, "已处理"));
+    std::vector<DoubleCall> calls = log.Calls();
+    for (const DoubleCall& call : calls) {
+        CHECK(call.line.size() <= kMaxCommandLine);
+        CHECK(call.currentDirectory == Short(folder));
+    }
+    CHECK(MostAtOnce(calls) == 2);
+    std::string middle;
+    for (const char* title : {"A", "B", "C"}) {
+        INFO(title);
+        int steps = 0;
+        CHECK(MergedInputs(calls, Short(output) + "\\" + title + ".pdf", steps) == expected);
+        CHECK(steps == 3);
+        // Only the last step writes the merged file; the others write into
+        // the work folder.
+        const DoubleCall* last = CallWriting(calls, Short(output) + "\\" + title + ".pdf");
+        REQUIRE(last != NULL);
+        const DoubleCall* second = CallWriting(calls, last->args[2]);
+        REQUIRE(second != NULL);
+        CHECK(second->args.back().compare(0, WorkFolder().size(), WorkFolder()) == 0);
+        middle = second->args[1];
+    }
+    CHECK(calls.size() == 9);
+    CHECK(WorkFiles().empty());
+
+    // The second of the three steps fails: so does the row, at once.
+    REQUIRE(middle.compare(0, 2, ".\\") == 0);
+    OrderDouble(folder, "fail " + LastComponent(LongPath(folder + "\\" + middle.substr(2))) + " 1");
+    RunToEnd();
+    CHECK(Statuses() == std::vector<std::string>(3, "处理失败"));
+    for (int row = 0; row < 3; ++row)
+        CHECK(Reason(row) == "分步合并的第 2 步（共 3 步）失败：pdftk 退出代码 1");
+    CHECK(log.Calls().size() == 9 + 3 * 2);
+    CHECK(WorkFiles().empty());
+}
+
+TEST_CASE("a folder so deep that its search pattern reaches MAX_PATH merges through its short form")
+{
+    struct Case {
+        const char* name;
+        const char* component;  // of the nested folders
+        const char* status;
+        const char* reason;
+    } cases[] = {
+        {"long names, whose short forms are short", "a folder with a long name", "已处理", ""},
+        // Names that are their own short names: nothing shortens the path.
+        {"8.3 names", "ABCDEFGH", "处理失败", "目录路径太长，即使用短文件名也无法读取"},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.name));
+        MergeFixture f;
+        REQUIRE(f.window != NULL);
+        f.InstallPdftk();
+        const std::string output = f.UseOutputFolder();
+        const std::string deep = f.root.MakeDeepFolder(c.component, MAX_PATH);
+        MakeFileAnyLength(deep + "\\a.pdf");
+        MakeFileAnyLength(deep + "\\b.pdf");
+        f.AddRowFor(deep, "Deep");
+        f.RunToEnd();
+        CHECK(f.Statuses() == std::vector<std::string>{c.status});
+        CHECK(f.Reason(0) == c.reason);
+        const std::vector<DoubleCall> calls = f.log.Calls();
+        if (*c.reason) {
+            CHECK(calls.empty());
+            continue;
+        }
+        REQUIRE(calls.size() == 1);
+        CHECK(calls[0].args == f.ExpectedArgs(ShortPath(deep), output, "Deep"));
+        CHECK(calls[0].args.size() == 1 + 2 + 3);
     }
 }

@@ -31,6 +31,11 @@ DoubleLog::~DoubleLog()
 std::vector<DoubleCall> DoubleLog::Calls(const char* program) const
 {
     WaitForProcessesToEnd(program);
+    return CallsSoFar();
+}
+
+std::vector<DoubleCall> DoubleLog::CallsSoFar() const
+{
     std::vector<DoubleCall> calls;
     std::ifstream log(path_, std::ios::binary);
     std::string line;
@@ -45,6 +50,8 @@ std::vector<DoubleCall> DoubleLog::Calls(const char* program) const
                         &calls.back().createdAt);
         } else if (line.compare(0, 6, "times ") == 0) {
             std::sscanf(line.c_str() + 6, "%llu %llu", &calls.back().beganAt, &calls.back().endedAt);
+        } else if (line.compare(0, 4, "cwd ") == 0) {
+            calls.back().currentDirectory = line.substr(4);
         } else if (line.compare(0, 5, "line ") == 0) {
             calls.back().line = line.substr(5);
         } else if (line.compare(0, 4, "arg ") == 0) {

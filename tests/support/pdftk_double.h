@@ -13,6 +13,7 @@ struct DoubleCall {
     unsigned long long createdAt = 0;
     // When it began and ended, system time in 100 ns.
     unsigned long long beganAt = 0, endedAt = 0;
+    std::string currentDirectory;   // where it was started
     std::string line;               // its command line, unchanged
     std::vector<std::string> args;  // split by the Windows rules, program first
 };
@@ -30,6 +31,8 @@ public:
     // Waits until no program of that file name runs any more, then reads
     // the calls in the order they were logged.
     std::vector<DoubleCall> Calls(const char* program = "pdftk.exe") const;
+    // The calls logged so far, without waiting.
+    std::vector<DoubleCall> CallsSoFar() const;
 
 private:
     std::string path_;

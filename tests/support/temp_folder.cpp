@@ -77,7 +77,38 @@ std::string TempFolder::MakeFileW(const std::wstring& name) const
 
 namespace {
 
-// Wide, so that names the code page cannot spell go too.
+// The long-path form of a full path, which the wide calls take past MAX_PATH.
+std::wstring AnyLength(const std::wstring& path)
+{
+    return path.compare(0, 4, L"\\\\?\\") == 0 ? path : L"\\\\?\\" + path;
+}
+
+}  // namespace
+
+std::string TempFolder::MakeDeepFolder(const std::string& component, size_t length) const
+{
+    std::string deep = path_;
+    while (deep.size() < length) {
+        deep += "\\" + component;
+        if (!CreateDirectoryW(AnyLength(ToWide(deep)).c_str(), NULL))
+            throw std::runtime_error("cannot create folder " + deep);
+    }
+    return deep;
+}
+
+void MakeFileAnyLength(const std::string& path)
+{
+    HANDLE file = CreateFileW(AnyLength(ToWide(path)).c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        throw std::runtime_error("cannot create file " + path);
+    CloseHandle(file);
+}
+
+namespace {
+
+// Wide, so that names the code page cannot spell go too; through the
+// long-path form, so that deep folders go too.
 void RemoveTreeW(const std::wstring& path)
 {
     DWORD attributes = GetFileAttributesW(path.c_str());
@@ -105,7 +136,7 @@ void RemoveTreeW(const std::wstring& path)
 
 void RemoveTree(const std::string& path)
 {
-    RemoveTreeW(ToWide(path));
+    RemoveTreeW(AnyLength(ToWide(path)));
 }
 
 std::vector<std::string> NamesInDirectoryOrder(const std::string& folder, const char* pattern, bool folders)

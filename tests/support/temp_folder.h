@@ -23,9 +23,17 @@ public:
     std::string MakeFolderW(const std::wstring& name) const;
     std::string MakeFileW(const std::wstring& name) const;
 
+    // Nests folders of that name inside the folder until the path has at
+    // least length characters, past MAX_PATH too (made through the
+    // long-path form); the full path.
+    std::string MakeDeepFolder(const std::string& component, size_t length) const;
+
 private:
     std::string path_;
 };
+
+// Creates an empty file at a path of any length.
+void MakeFileAnyLength(const std::string& path);
 
 // The short form of a wide path in ANSI ("" when it does not exist).
 std::string ShortForm(const std::wstring& path);

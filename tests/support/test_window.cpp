@@ -33,7 +33,7 @@ void DestroyAndDrain(HWND window)
     }
 }
 
-bool WaitForMerges(HWND mainWindow, DWORD timeoutMs)
+bool WaitForMerges(HWND mainWindow, DWORD timeoutMs, const std::function<void()>& meanwhile)
 {
     const DWORD start = GetTickCount();
     for (;;) {
@@ -42,6 +42,8 @@ bool WaitForMerges(HWND mainWindow, DWORD timeoutMs)
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
+        if (meanwhile)
+            meanwhile();
         const MergeQueue* merges = MainWindowMerges(mainWindow);
         if (merges == NULL || !MergesPending(*merges))
             return true;

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 // A plain top-level window for the controls under test, destroyed with the
@@ -24,7 +25,7 @@ void DestroyAndDrain(HWND window);
 
 // Handles the thread's messages until the main window's merges have all
 // ended (none waits or runs); false when they have not after timeoutMs.
-bool WaitForMerges(HWND mainWindow, DWORD timeoutMs = 20000);
+bool WaitForMerges(HWND mainWindow, DWORD timeoutMs = 20000, const std::function<void()>& meanwhile = nullptr);
 
 // The tip that the main window gives for a row of its list when the list
 // asks (LVN_GETINFOTIPA), starting from the text shown. Wine 8's list view

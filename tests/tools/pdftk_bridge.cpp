@@ -1,6 +1,7 @@
 // Stands in for pdftk.exe where the real one cannot run: under Wine, beside
 // quorvane.exe, it hands its arguments to Debian's pdftk, with every Windows
-// path (8.3 short names included) turned into its Unix path, waits for it
+// path (8.3 short names included, and paths from its current directory as
+// .\name) turned into its Unix path, waits for it
 // and ends with its exit code. What pdftk prints goes to the bridge's own
 // standard error, as it would from the real pdftk.exe. A test and run tool,
 // not part of the product.
@@ -29,6 +30,22 @@ bool IsWindowsPath(const wchar_t* arg)
     if (arg[0] != 0 && arg[1] == L':' && (arg[2] == L'\\' || arg[2] == L'/'))
         return true;
     return arg[0] == L'\\';
+}
+
+// ".\..." or "..\...": a path from the bridge's current directory, which
+// the Unix side does not share.
+bool IsRelativePath(const std::wstring& arg)
+{
+    return arg.compare(0, 2, L".\\") == 0 || arg.compare(0, 3, L"..\\") == 0;
+}
+
+std::wstring FullPath(const wchar_t* arg)
+{
+    const DWORD needed = GetFullPathNameW(arg, 0, NULL, NULL);
+    std::wstring full(needed, L'\0');
+    const DWORD written = needed > 0 ? GetFullPathNameW(arg, needed, &full[0], NULL) : 0;
+    full.resize(written < needed ? written : 0);
+    return full;
 }
 
 // A path handed over as its Unix path, and the argument it came from.
@@ -86,8 +103,10 @@ int wmain(int count, wchar_t** args)
                                          UnixPath(printed), "/usr/bin/pdftk"};
     std::vector<MappedPath> mapped;
     for (int i = 1; i < count; ++i) {
-        const bool path = IsWindowsPath(args[i]);
-        std::string arg = path ? UnixPath(Text(args[i], CP_ACP)) : Text(args[i], CP_UTF8);
+        const bool relative = IsRelativePath(args[i]);
+        const bool path = relative || IsWindowsPath(args[i]);
+        const std::string windowsPath = Text(relative ? FullPath(args[i]).c_str() : args[i], CP_ACP);
+        std::string arg = path ? UnixPath(windowsPath) : Text(args[i], CP_UTF8);
         if (arg.empty() && args[i][0] != 0)
             return 3;  // a path that Wine cannot map
         if (path)

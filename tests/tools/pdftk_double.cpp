@@ -12,11 +12,16 @@
 //   write       write the output file whatever the exit code (as pdftk 2.02
 //               may on an internal error)
 //   error TEXT  print TEXT on standard error
+//   fail NAME N end with N, writing nothing, only when the first input is
+//               the file NAME of that folder (by its long name)
+// An input given by a relative name (.\name) is found from the double's
+// current directory.
 //
 // One record per start, one line each:
 //   module <its own path>
 //   ids <its process id> <its thread id> <its creation time, in 100 ns>
 //   times <when it began> <when it ended>, system time in 100 ns
+//   cwd <its current directory>
 //   line <the command line exactly as it came>
 //   arg <each argument, split by the Windows rules>
 //   end
@@ -38,6 +43,13 @@ std::string Ansi(const wchar_t* wide)
     if (n > 1)
         WideCharToMultiByte(CP_ACP, 0, wide, -1, &text[0], n, NULL, NULL);
     return text;
+}
+
+std::string CurrentDirectory()
+{
+    char path[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, path);
+    return path;
 }
 
 std::string ModulePath()
@@ -91,10 +103,27 @@ Orders ReadOrders(const std::vector<std::wstring>& args)
         orders.exitCode = std::atoi(code);
     if (args.size() < 2)
         return orders;
-    const std::wstring& first = args[1];
-    std::ifstream file(Ansi((first.substr(0, first.rfind(L'\\') + 1) + L"pdftk-double.txt").c_str()));
+    wchar_t first[32768] = L"";
+    if (GetFullPathNameW(args[1].c_str(), 32768, first, NULL) == 0)
+        return orders;
+    const std::wstring full = first;
+    const std::wstring folder = full.substr(0, full.rfind(L'\\') + 1);
+    std::ifstream file(Ansi((folder + L"pdftk-double.txt").c_str()));
     std::string word;
     while (file >> word) {
+        if (word == "fail") {
+            std::string name, failCode;
+            file >> name >> failCode;
+            wchar_t longPath[32768] = L"";
+            const DWORD n = GetLongPathNameW(full.c_str(), longPath, 32768);
+            const std::wstring longName = n > 0 && n < 32768 ? std::wstring(longPath) : std::wstring();
+            const std::string firstName = Ansi(longName.substr(longName.rfind(L'\\') + 1).c_str());
+            if (lstrcmpiA(firstName.c_str(), name.c_str()) == 0) {
+                orders.exitCode = static_cast<int>(std::strtoul(failCode.c_str(), NULL, 0));
+                orders.write = false;
+            }
+            continue;
+        }
         if (word == "exit" && file >> word)
             orders.exitCode = static_cast<int>(std::strtoul(word.c_str(), NULL, 0));
         else if (word == "sleep")
@@ -119,7 +148,7 @@ std::string Record(const std::string& module, const std::vector<std::wstring>& a
     std::string record = "module " + module + "\n" + "ids " + std::to_string(GetCurrentProcessId()) +
                          " " + std::to_string(GetCurrentThreadId()) + " " + std::to_string(createdAt) +
                          "\n" + "times " + std::to_string(began) + " " + std::to_string(Now()) + "\n" +
-                         "line " + GetCommandLineA() + "\n";
+                         "cwd " + CurrentDirectory() + "\n" + "line " + GetCommandLineA() + "\n";
     for (const std::wstring& arg : args)
         record += "arg " + Ansi(arg.c_str()) + "\n";
     return record + "end\n";

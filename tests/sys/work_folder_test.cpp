@@ -1,0 +1,69 @@
+#include <doctest.h>
+
+#include <windows.h>
+
+#include <set>
+#include <string>
+
+#include "support/temp_folder.h"
+#include "sys/paths.h"
+#include "sys/work_folder.h"
+
+TEST_CASE("the work folder gives out names that are new, of one length, inside it")
+{
+    const std::string folder = WorkFolder();
+    REQUIRE(!folder.empty());
+    CHECK(WorkFolder() == folder);
+    CHECK(folder.compare(0, WorkRoot().size(), WorkRoot()) == 0);
+    CHECK((GetFileAttributesA(folder.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    std::set<std::string> names;
+    const std::string first = NewWorkFile();
+    for (int i = 0; i < 20; ++i) {
+        const std::string name = NewWorkFile();
+        CHECK(name.size() == first.size());
+        CHECK(name.compare(0, folder.size() + 1, folder + "\\") == 0);
+        names.insert(name);
+    }
+    CHECK(names.size() == 20);
+}
+
+TEST_CASE("a start removes the folders of ended tools, never one whose lock is held")
+{
+    const std::string root = WorkRoot();
+    REQUIRE(!root.empty());
+    CreateDirectoryA(root.c_str(), NULL);
+    struct Case {
+        const char* name;
+        bool lockFile;  // the lock is there
+        bool held;      // and open: its tool, or a pdftk it started, runs
+        bool kept;
+    } cases[] = {
+        {"a tool that ended: its lock went with it", false, false, false},
+        {"a lock left behind but not held", true, false, false},
+        {"a running tool's", true, true, true},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.name));
+        const std::string folder = root + "\\test-" + std::to_string(GetCurrentProcessId());
+        REQUIRE(CreateDirectoryA(folder.c_str(), NULL));
+        MakeFileAnyLength(folder + "\\00000001.pdf");
+        HANDLE lock = INVALID_HANDLE_VALUE;
+        if (c.lockFile) {
+            lock = CreateFileA((folder + ".lock").c_str(), GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+            REQUIRE(lock != INVALID_HANDLE_VALUE);
+            if (!c.held) {
+                CloseHandle(lock);
+                lock = INVALID_HANDLE_VALUE;
+            }
+        }
+        RemoveLeftoverWork();
+        CHECK((GetFileAttributesA((folder + "\\00000001.pdf").c_str()) != INVALID_FILE_ATTRIBUTES) == c.kept);
+        CHECK((GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES) == c.kept);
+        // This test's own work folder is held by the test program itself.
+        CHECK(GetFileAttributesA(WorkFolder().c_str()) != INVALID_FILE_ATTRIBUTES);
+        if (lock != INVALID_HANDLE_VALUE)
+            CloseHandle(lock);
+        DeleteFileA((folder + ".lock").c_str());
+        RemoveTree(folder);
+    }
+}

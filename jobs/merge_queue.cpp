@@ -80,6 +80,19 @@ void SetRowStatus(MergeQueue& queue, int rowFromBottom, const char* status)
     SetCellText(queue.list, RowIndexFromBottom(queue.list, rowFromBottom), ColumnStatus, status);
 }
 
+void MarkFailed(MergeQueue& queue, int rowFromBottom, const Text& reason)
+{
+    queue.failures[rowFromBottom] = reason;
+    SetRowStatus(queue, rowFromBottom, kStatusFailed);
+}
+
+// A queued merge that has ended, or could not start.
+void CountEnded(MergeQueue& queue, bool done)
+{
+    ++queue.tally.ended;
+    ++(done ? queue.tally.done : queue.tally.failed);
+}
+
 // Starts the job's pdftk and follows it, or marks the row failed.
 void StartMerge(MergeQueue& queue, const MergeJob& job)
 {
@@ -90,7 +103,8 @@ void StartMerge(MergeQueue& queue, const MergeJob& job)
     merge->capture = CreateOutputCapture();
     StartedCommand started = StartCommand(job.commandLine, merge->capture);
     if (started.process == NULL) {
-        FailRow(queue, job.rowFromBottom, StartFailureReason(started.error));
+        MarkFailed(queue, job.rowFromBottom, StartFailureReason(started.error));
+        CountEnded(queue, false);
         return;
     }
     merge->process = started.process;
@@ -99,11 +113,27 @@ void StartMerge(MergeQueue& queue, const MergeJob& job)
     if (!RegisterWaitForSingleObject(&merge->wait, merge->process, PostMergeEnded, &merge->notice, INFINITE,
                                      WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD)) {
         merge->wait = NULL;
-        FailRow(queue, job.rowFromBottom, "无法跟踪 pdftk.exe 的结束");
+        MarkFailed(queue, job.rowFromBottom, "无法跟踪 pdftk.exe 的结束");
+        CountEnded(queue, false);
         return;
     }
     SetRowStatus(queue, job.rowFromBottom, kStatusRunning);
     queue.running.push_back(std::move(merge));
+}
+
+// The command line names the output folder by its short form; the user is
+// shown the file by its real path.
+std::wstring LongForm(const std::wstring& path)
+{
+    const DWORD size = GetLongPathNameW(path.c_str(), NULL, 0);
+    if (size == 0)
+        return path;
+    std::wstring longPath(size, L'\0');
+    const DWORD length = GetLongPathNameW(path.c_str(), &longPath[0], size);
+    if (length == 0 || length >= size)
+        return path;
+    longPath.resize(length);
+    return longPath;
 }
 
 // Renames the merged file to the folder's real name where pdftk wrote it
@@ -184,20 +214,28 @@ void QueueMerge(MergeQueue& queue, const MergeJob& job)
 {
     queue.failures.erase(job.rowFromBottom);
     SetRowStatus(queue, job.rowFromBottom, kStatusWaiting);
+    ++queue.tally.reached;
     queue.waiting.push_back(job);
     StartWaitingMerges(queue);
 }
 
 void FailRow(MergeQueue& queue, int rowFromBottom, const Text& reason)
 {
-    queue.failures[rowFromBottom] = reason;
-    SetRowStatus(queue, rowFromBottom, kStatusFailed);
+    ++queue.tally.reached;
+    CountEnded(queue, false);
+    MarkFailed(queue, rowFromBottom, reason);
 }
 
 Text FailureReason(const MergeQueue& queue, int rowFromBottom)
 {
     std::map<int, Text>::const_iterator found = queue.failures.find(rowFromBottom);
     return found == queue.failures.end() ? Text() : found->second;
+}
+
+std::wstring WrittenFile(const MergeQueue& queue, int rowFromBottom)
+{
+    std::map<int, std::wstring>::const_iterator found = queue.written.find(rowFromBottom);
+    return found == queue.written.end() ? std::wstring() : found->second;
 }
 
 void OnMergeEnded(MergeQueue& queue, LPARAM id)
@@ -217,12 +255,16 @@ void OnMergeEnded(MergeQueue& queue, LPARAM id)
         outcome.status = kStatusFailed;
         outcome.reason = "无法把合并文件改名为 " + SpellableName(merge->job.finalPath, std::wstring());
     }
-    if (outcome.status == kStatusDone) {
+    const bool done = outcome.status == kStatusDone;
+    if (done) {
         queue.failures.erase(merge->job.rowFromBottom);
+        queue.written[merge->job.rowFromBottom] =
+            LongForm(merge->job.finalPath.empty() ? ToWide(merge->job.output) : merge->job.finalPath);
         SetRowStatus(queue, merge->job.rowFromBottom, kStatusDone);
     } else {
-        FailRow(queue, merge->job.rowFromBottom, outcome.reason);
+        MarkFailed(queue, merge->job.rowFromBottom, outcome.reason);
     }
+    CountEnded(queue, done);
     merge.reset();
     StartWaitingMerges(queue);
 }

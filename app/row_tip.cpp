@@ -45,16 +45,23 @@ std::wstring ReasonAt(HWND list, POINT point)
 
 // A tip of another row goes at once; the new text shows once the pointer
 // rests again. A tip with no text never shows.
-void FollowPointer(HWND list, RowTip& state, LPARAM position)
+void ShowReason(HWND list, RowTip& state, const std::wstring& reason)
 {
-    POINT point = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
-    const std::wstring reason = ReasonAt(list, point);
     if (reason == state.shown)
         return;
     SendMessageW(state.tip, TTM_POP, 0, 0);
     state.shown = reason;
     TTTOOLINFOW tool = ToolOf(list, state.shown);
     SendMessageW(state.tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void FollowPointer(HWND list, RowTip& state, LPARAM position)
+{
+    POINT point = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+    ShowReason(list, state, ReasonAt(list, point));
+    // Told when the pointer leaves the list, however fast it goes.
+    TRACKMOUSEEVENT leave = {sizeof(leave), TME_LEAVE, list, 0};
+    TrackMouseEvent(&leave);
 }
 
 LRESULT CALLBACK ListWithTip(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
@@ -70,6 +77,8 @@ LRESULT CALLBACK ListWithTip(HWND list, UINT message, WPARAM wParam, LPARAM lPar
     }
     if (message == WM_MOUSEMOVE)
         FollowPointer(list, *state, lParam);
+    else if (message == WM_MOUSELEAVE)
+        ShowReason(list, *state, std::wstring());
     if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE) {
         MSG relayed = {list, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
         SendMessageW(state->tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));

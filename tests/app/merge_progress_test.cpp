@@ -127,7 +127,7 @@ TEST_CASE("the summary stays until the next 合并 or scan, which start a new co
     MainWindowMerges(f.window)->slots = 1;
     f.Click(按钮2);
     CHECK(f.Caption() == "Quorvane - 合并中 0/2");
-    f.AddRow("Gamma");
+    f.AddRowAtTop("Gamma");
     f.Click(按钮2);
     CHECK(f.Caption() == "Quorvane - 合并中 1/3");
     REQUIRE(WaitForMerges(f.window));

@@ -38,10 +38,21 @@ struct MergeWindow {
     }
     ~MergeWindow() { DestroyAndDrain(window); }
     void InstallPdftk() { pdftk.reset(new InstalledDouble(RunDirectory() + "\\pdftk.exe")); }
+    // A row at the bottom, before any run: as a scan that found it last.
     std::string AddRow(const std::string& title, const std::vector<std::string>& files = {})
     {
+        return AddRowAt(RowCount(list), title, files);
+    }
+    // A row at the top, as a scan adds it once rows have been merged: rows
+    // keep their place counted from the bottom.
+    std::string AddRowAtTop(const std::string& title, const std::vector<std::string>& files = {})
+    {
+        return AddRowAt(0, title, files);
+    }
+    std::string AddRowAt(int position, const std::string& title, const std::vector<std::string>& files)
+    {
         const std::string folder = root.MakeFolder(title);
-        int row = InsertRow(list, RowCount(list), std::to_string(RowCount(list) + 1));
+        int row = InsertRow(list, position, std::to_string(RowCount(list) + 1));
         SetCellText(list, row, ColumnTitle, title);
         SetCellText(list, row, ColumnPath, folder);
         for (const std::string& file : files)

@@ -161,10 +161,7 @@ struct RowsFixture : MergeWindow {
         alpha = AddRow("Alpha", {"a.pdf"});
         empty = AddRow("Empty");
         RunToEnd();
-        later = root.MakeFolder("Later");
-        InsertRow(list, 0, "1");
-        SetCellText(list, 0, ColumnTitle, "Later");
-        SetCellText(list, 0, ColumnPath, later);
+        later = AddRowAtTop("Later");
         REQUIRE(Statuses() == std::vector<std::string>{"", "已处理", "处理失败"});
     }
     std::wstring MergedFile() const { return FullLongPath(ToWide(output + "\\Alpha.pdf")); }
@@ -359,9 +356,12 @@ TEST_CASE_FIXTURE(RowsFixture, "the context menu of a merged and of a failed row
     CHECK(none.items().empty());
 }
 
+// 打开存放目录 is left out: the shell shows a file in its folder through
+// its own explorer window, which no association of the prefix can record
+// (Wine starts a window of its explorer that the test would leave behind).
 TEST_CASE_FIXTURE(RowsFixture, "what the items of the context menu do")
 {
-    RecordingAssociation opener({L".pdf"});
+    RecordingAssociation opener({L".pdf", L"Folder", L"Directory"});
     struct Case {
         const char* name;
         int row, item;
@@ -369,6 +369,7 @@ TEST_CASE_FIXTURE(RowsFixture, "what the items of the context menu do")
         std::wstring clipboard;  // the clipboard's text afterwards
     } cases[] = {
         {"打开合并文件 of the merged row", kAlpha, 0, MergedFile(), L"before"},
+        {"打开所在目录 of the failed row", kEmpty, 1, FullLongPath(ToWide(empty)), L"before"},
         {"复制 of the merged row", kAlpha, 3, L"", ToWide(CopyLine(kAlpha))},
         {"复制 of the failed row", kEmpty, 3, L"", ToWide(CopyLine(kEmpty))},
         {"复制失败原因 of the failed row", kEmpty, 4, L"", ToWide("目录中没有 PDF 文件")},

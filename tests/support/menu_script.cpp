@@ -12,28 +12,41 @@ LONG Normalized(LONG value, int size)
     return size > 1 ? static_cast<LONG>((value * 65535LL) / (size - 1)) : 0;
 }
 
-void SendMouse(POINT screen, DWORD buttons)
+void SendMouse(POINT screen)
 {
     INPUT input = {};
     input.type = INPUT_MOUSE;
     input.mi.dx = Normalized(screen.x, GetSystemMetrics(SM_CXSCREEN));
     input.mi.dy = Normalized(screen.y, GetSystemMetrics(SM_CYSCREEN));
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
     SendInput(1, &input, sizeof(input));
 }
 
+HWND owner = NULL;
+int attempts = 0;
+bool chosen = false;
+
+// Walks down the menu with the arrow key until the item to choose is
+// highlighted, then presses Enter; a greyed item that Enter does not
+// choose (or that the walk never reaches) leaves the menu open, which is
+// then closed. Runs every 100 ms inside the menu's loop, and stops once
+// the menu has gone.
 void CALLBACK Act(HWND, UINT, UINT_PTR timer, DWORD)
 {
-    KillTimer(NULL, timer);
     HMENU menu = pending;
-    pending = NULL;
-    RECT item = {};
-    if (menu == NULL || choice < 0 || !GetMenuItemRect(NULL, menu, static_cast<UINT>(choice), &item)) {
+    if (menu == NULL || !IsMenu(menu)) {
+        KillTimer(NULL, timer);
+        pending = NULL;
+        return;
+    }
+    if (choice < 0 || chosen || ++attempts > 20) {
         EndMenu();
         return;
     }
-    POINT centre = {(item.left + item.right) / 2, (item.top + item.bottom) / 2};
-    ClickAt(centre);
+    const UINT state = GetMenuState(menu, static_cast<UINT>(choice), MF_BYPOSITION);
+    const bool highlighted = state != static_cast<UINT>(-1) && (state & MF_HILITE) != 0;
+    PostMessageA(owner, WM_KEYDOWN, highlighted ? VK_RETURN : VK_DOWN, 1);
+    chosen = highlighted;
 }
 
 LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam)
@@ -50,8 +63,11 @@ LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam)
             seen.push_back(item);
         }
         pending = menu;
+        owner = message->hwnd;
+        attempts = 0;
+        chosen = false;
         // The menu's loop runs the timer once the menu is on the screen.
-        SetTimer(NULL, 0, 200, Act);
+        SetTimer(NULL, 0, 100, Act);
     }
     return CallNextHookEx(hook, code, wParam, lParam);
 }
@@ -80,12 +96,5 @@ const std::vector<MenuItemSeen>& MenuScript::items() const
 void MovePointer(POINT screen)
 {
     SetCursorPos(screen.x, screen.y);
-    SendMouse(screen, 0);
-}
-
-void ClickAt(POINT screen)
-{
-    MovePointer(screen);
-    SendMouse(screen, MOUSEEVENTF_LEFTDOWN);
-    SendMouse(screen, MOUSEEVENTF_LEFTUP);
+    SendMouse(screen);
 }

@@ -13,8 +13,9 @@ struct MenuItemSeen {
 // Plays one popup menu opened on this thread while the holder lives: the
 // menu is caught when its owner is told it opens (WM_INITMENUPOPUP), its
 // items are read, and then, from a timer inside the menu's own loop, the
-// item at index choose is clicked with the real mouse, or the menu is
-// closed (choose -1).
+// item at index choose is chosen with the keyboard as a user does (arrow
+// keys, Enter), or the menu is closed (choose -1, or an item that cannot
+// be chosen).
 class MenuScript {
 public:
     explicit MenuScript(int choose);
@@ -27,5 +28,3 @@ public:
 
 // Moves the real pointer to a point of the screen, as a user's mouse does.
 void MovePointer(POINT screen);
-// Clicks the left button at a point of the screen.
-void ClickAt(POINT screen);

@@ -168,7 +168,9 @@ TEST_CASE("the tip of a row that pdftk refused shows its exit code and its last 
     MergeAll(*MainWindowMerges(window), GetDlgItem(window, 编辑框2));
     CHECK(WaitForMerges(window, 60000));
     CHECK(GetCellText(list, 0, ColumnStatus) == "处理失败");
-    CHECK(RowTip(window, 0, "") == "pdftk 退出代码 1\r\nDone.  Input errors, so no output created.");
+    // What the row's tip shows.
+    CHECK(FailureReason(*MainWindowMerges(window), RowFromBottom(list, 0)) ==
+          "pdftk 退出代码 1\r\nDone.  Input errors, so no output created.");
     DestroyAndDrain(window);
     DeleteFileA(pdftk.c_str());
 }

@@ -194,12 +194,15 @@ LRESULT OnMergeEndedMessage(HWND window, LPARAM id)
 // a double-click on a row.
 LRESULT OnNotify(HWND window, NMHDR* header)
 {
-    if (header->idFrom != 超级列表框1 || !StateOf(window)->merges)
+    // By its handle: the tip's notifications carry the list's handle as
+    // their id.
+    const MergeQueue* merges = StateOf(window)->merges.get();
+    if (merges == NULL || header->hwndFrom != merges->list)
         return 0;
     switch (header->code) {
     case NM_CUSTOMDRAW: return DrawListCell(*reinterpret_cast<NMLVCUSTOMDRAW*>(header));
     case LVN_GETINFOTIPA:
-    case LVN_GETINFOTIPW: AnswerListInfoTip(*StateOf(window)->merges, header); break;
+    case LVN_GETINFOTIPW: AnswerListInfoTip(*merges, header); break;
     case NM_DBLCLK:
         ActivateRow(window, RowAt(header->hwndFrom, reinterpret_cast<NMITEMACTIVATE*>(header)->ptAction));
         break;

@@ -321,24 +321,38 @@ TEST_CASE_FIXTURE(RowsFixture, "the context menu of a merged and of a failed row
 {
     const std::vector<std::wstring> texts = {ToWide("打开合并文件"), ToWide("打开所在目录"), ToWide("打开存放目录"),
                                              ToWide("复制"), ToWide("复制失败原因")};
+    enum How {
+        AtPoint,   // WM_CONTEXTMENU at the row's 状态 cell
+        Keyboard,  // Shift+F10 or the Menu key: WM_CONTEXTMENU for the selected row
+        RealClick, // the right button of the real mouse, another row selected
+    };
     struct Case {
         const char* name;
         int row;
-        bool keyboard;  // Shift+F10 or the Menu key: on the selected row
+        How how;
         std::vector<bool> grayed;
     } cases[] = {
-        {"a merged row, right click", kAlpha, false, {false, false, false, false, true}},
-        {"a failed row, right click", kEmpty, false, {true, false, true, false, false}},
-        {"a failed row, keyboard", kEmpty, true, {true, false, true, false, false}},
-        {"a row no run has reached, keyboard", kLater, true, {true, false, true, false, true}},
+        {"a merged row, at its 状态", kAlpha, AtPoint, {false, false, false, false, true}},
+        {"a failed row, at its 状态", kEmpty, AtPoint, {true, false, true, false, false}},
+        {"a failed row, keyboard", kEmpty, Keyboard, {true, false, true, false, false}},
+        {"a row no run has reached, keyboard", kLater, Keyboard, {true, false, true, false, true}},
+        {"a merged row, real right click", kAlpha, RealClick, {false, false, false, false, true}},
     };
     for (const Case& c : cases) {
         INFO(std::string(c.name));
         MenuScript script(-1);
-        Select(c.row);
+        Select(c.how == RealClick ? kEmpty : c.row);
         POINT point = CellCentre(c.row, ColumnStatus);
-        SendMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list),
-                     c.keyboard ? -1 : MAKELPARAM(point.x, point.y));
+        if (c.how == RealClick) {
+            SetForegroundWindow(window);
+            RightClick(point);
+            const DWORD start = GetTickCount();
+            while (script.items().empty() && GetTickCount() - start < 3000)
+                Pump(50);
+        } else {
+            SendMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list),
+                         c.how == Keyboard ? -1 : MAKELPARAM(point.x, point.y));
+        }
         REQUIRE(script.items().size() == texts.size());
         for (size_t i = 0; i < texts.size(); ++i) {
             CAPTURE(i);

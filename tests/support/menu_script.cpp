@@ -12,13 +12,13 @@ LONG Normalized(LONG value, int size)
     return size > 1 ? static_cast<LONG>((value * 65535LL) / (size - 1)) : 0;
 }
 
-void SendMouse(POINT screen)
+void SendMouse(POINT screen, DWORD buttons)
 {
     INPUT input = {};
     input.type = INPUT_MOUSE;
     input.mi.dx = Normalized(screen.x, GetSystemMetrics(SM_CXSCREEN));
     input.mi.dy = Normalized(screen.y, GetSystemMetrics(SM_CYSCREEN));
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | buttons;
     SendInput(1, &input, sizeof(input));
 }
 
@@ -96,5 +96,12 @@ const std::vector<MenuItemSeen>& MenuScript::items() const
 void MovePointer(POINT screen)
 {
     SetCursorPos(screen.x, screen.y);
-    SendMouse(screen);
+    SendMouse(screen, 0);
+}
+
+void RightClick(POINT screen)
+{
+    MovePointer(screen);
+    SendMouse(screen, MOUSEEVENTF_RIGHTDOWN);
+    SendMouse(screen, MOUSEEVENTF_RIGHTUP);
 }

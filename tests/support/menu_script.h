@@ -28,3 +28,5 @@ public:
 
 // Moves the real pointer to a point of the screen, as a user's mouse does.
 void MovePointer(POINT screen);
+// Clicks the right button there.
+void RightClick(POINT screen);

@@ -35,18 +35,28 @@ void AddJobRows(HWND list, const TextArray& folders)
 
 void SelectSourceFolder(HWND window)
 {
-    SetControlText(window, 编辑框1, BrowseForFolder(kSourceTitle, RunDirectory(), window));
-    const Text folder = ControlText(window, 编辑框1);
-    // Cancel leaves no folder: scanning "" would list the root of the
-    // current drive (Windows, Program Files...) as merge jobs.
-    if (folder.empty())
-        return;
-    TextArray folders;
-    EnumerateSubfolders(folder, folders);
-    AddJobRows(GetDlgItem(window, 超级列表框1), folders);
+    ScanSourceFolder(window, BrowseForFolder(kSourceTitle, RunDirectory(), window));
 }
 
 void SetOutputFolder(HWND window)
 {
-    SetControlText(window, 编辑框2, BrowseForFolder(kOutputTitle, RunDirectory(), window));
+    UseOutputFolder(window, BrowseForFolder(kOutputTitle, RunDirectory(), window));
+}
+
+void ScanSourceFolder(HWND window, const Text& folder)
+{
+    SetControlText(window, 编辑框1, folder);
+    const Text shown = ControlText(window, 编辑框1);
+    // Cancel leaves no folder: scanning "" would list the root of the
+    // current drive (Windows, Program Files...) as merge jobs.
+    if (shown.empty())
+        return;
+    TextArray folders;
+    EnumerateSubfolders(shown, folders);
+    AddJobRows(GetDlgItem(window, 超级列表框1), folders);
+}
+
+void UseOutputFolder(HWND window, const Text& folder)
+{
+    SetControlText(window, 编辑框2, folder);
 }

@@ -6,57 +6,60 @@
 #include <string>
 
 #include "app/folder_commands.h"
+#include "app/folder_drop.h"
 #include "app/merge_progress.h"
 #include "app/program_end.h"
 #include "app/row_actions.h"
 #include "app/row_tip.h"
 #include "app/status_colors.h"
+#include "app/window_dpi.h"
+#include "app/window_layout.h"
 #include "jobs/folder_list.h"
 #include "jobs/folder_scan.h"
 #include "jobs/merge_queue.h"
 #include "jobs/merge_rules.h"
 #include "jobs/merge_run.h"
+#include "sys/newer_calls.h"
 #include "sys/paths.h"
 
 const char kMainWindowClass[] = "QuorvaneMainWindow";
 
 namespace {
 
-struct ControlLayout {
+struct ControlKind {
     int id;
     const char* className;  // NULL: the folder list
     const char* text;
-    int x, y, width, height;
 };
 
-// In creation order, which is also the Tab order.
-const ControlLayout kControls[] = {
-    {编辑框1, "EDIT", "", 8, 6, 392, 32},
-    {按钮1, "BUTTON", "选择文件目录", 408, 6, 80, 32},
-    {编辑框2, "EDIT", "", 8, 46, 392, 32},
-    {按钮3, "BUTTON", "设定存放目录", 408, 46, 80, 32},
-    {超级列表框1, NULL, "", 8, 86, 480, 216},
-    {按钮2, "BUTTON", "合并", 312, 310, 80, 32},
-    {按钮4, "BUTTON", "退出", 408, 310, 80, 32},
+// In creation order, which is also the Tab order; their places are the
+// layout's (app/window_layout.cpp).
+const ControlKind kControls[] = {
+    {编辑框1, "EDIT", ""},
+    {按钮1, "BUTTON", "选择文件目录"},
+    {编辑框2, "EDIT", ""},
+    {按钮3, "BUTTON", "设定存放目录"},
+    {超级列表框1, NULL, ""},
+    {按钮2, "BUTTON", "合并"},
+    {按钮4, "BUTTON", "退出"},
 };
 
 const DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
 // Plain push buttons: none is the default button, so Enter clicks none.
 const DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
 
-HWND CreateControl(HWND window, const ControlLayout& layout)
+HWND CreateControl(HWND window, const ControlKind& kind, const WindowLayout& layout)
 {
-    if (layout.className == NULL)
-        return CreateFolderList(window, layout.id, layout.x, layout.y, layout.width, layout.height);
-    bool isEdit = lstrcmpA(layout.className, "EDIT") == 0;
-    HWND control = CreateWindowExA(isEdit ? WS_EX_CLIENTEDGE : 0, layout.className, layout.text,
-                                   isEdit ? kEditStyle : kButtonStyle, layout.x, layout.y, layout.width,
-                                   layout.height, window,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(layout.id)),
+    const ControlPlace& at = *PlaceOf(layout, kind.id);
+    if (kind.className == NULL)
+        return CreateFolderList(window, kind.id, at.left, at.top, at.width, at.height, layout.columns);
+    bool isEdit = lstrcmpA(kind.className, "EDIT") == 0;
+    HWND control = CreateWindowExA(isEdit ? WS_EX_CLIENTEDGE : 0, kind.className, kind.text,
+                                   isEdit ? kEditStyle : kButtonStyle, at.left, at.top, at.width, at.height,
+                                   window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kind.id)),
                                    GetModuleHandleA(NULL), NULL);
     if (control == NULL)
         return NULL;
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     // No limit of the box's own: a pasted path is never cut.
     if (isEdit)
         SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
@@ -69,6 +72,7 @@ struct WindowState {
     bool reachingRows = false;  // MergeAll is going through the rows
     bool runAgain = false;      // 合并 was clicked meanwhile
     HWND focus = NULL;          // the control that had the focus when the window lost it
+    WindowFont font;            // the controls' font at the window's DPI
 };
 
 // In the window's user data: read on every notification of the list, so it
@@ -89,10 +93,14 @@ LRESULT OnCreate(HWND window)
 {
     WindowState* state = new WindowState;
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
-    for (const ControlLayout& layout : kControls) {
-        if (CreateControl(window, layout) == NULL)
+    const UINT dpi = WindowDpi(window);
+    const WindowLayout layout = LayoutAtDpi(dpi);
+    for (const ControlKind& kind : kControls) {
+        if (CreateControl(window, kind, layout) == NULL)
             return -1;
     }
+    LayOutControls(window, dpi, state->font);
+    DragAcceptFiles(window, TRUE);
     state->merges = CreateMergeQueue(window, GetDlgItem(window, 超级列表框1), MergeSlots(LogicalProcessors()));
     AttachRowTip(window, GetDlgItem(window, 超级列表框1));
     return 0;
@@ -228,6 +236,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_NCDESTROY: return OnNcDestroy(window);
     case WM_NOTIFY: return OnNotify(window, reinterpret_cast<NMHDR*>(lParam));
     case WM_CONTEXTMENU: return OnContextMenu(window, reinterpret_cast<HWND>(wParam), lParam);
+    case WM_DPICHANGED: return OnDpiChanged(window, StateOf(window)->font, wParam, lParam);
+    case WM_DROPFILES: return OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
     case kMergeEndedMessage: return OnMergeEndedMessage(window, lParam);
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -267,9 +277,10 @@ MergeQueue* MainWindowMerges(HWND window)
     return state != NULL ? state->merges.get() : NULL;
 }
 
-POINT CenteredOrigin(int screenWidth, int screenHeight)
+POINT CenteredOrigin(int screenWidth, int screenHeight, UINT dpi)
 {
-    POINT origin = {(screenWidth - kMainWidth) / 2, (screenHeight - kMainHeight) / 2};
+    const WindowLayout layout = LayoutAtDpi(dpi);
+    POINT origin = {(screenWidth - layout.width) / 2, (screenHeight - layout.height) / 2};
     return origin;
 }
 
@@ -277,12 +288,15 @@ HWND CreateMainWindow(HINSTANCE instance)
 {
     if (!RegisterMainWindowClass(instance))
         return NULL;
-    POINT origin = CenteredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+    const UINT dpi = SystemDpi();
+    const WindowLayout layout = LayoutAtDpi(dpi);
+    POINT origin = CenteredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), dpi);
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
     HWND window = CreateWindowExA(0, kMainWindowClass, "Quorvane", style, origin.x, origin.y,
-                                  kMainWidth, kMainHeight, NULL, NULL, instance, NULL);
+                                  layout.width, layout.height, NULL, NULL, instance, NULL);
     if (window == NULL)
         return NULL;
+    MatchWindowDpi(window, dpi, StateOf(window)->font);
     SetEventFilter(TranslateWindowKey);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);

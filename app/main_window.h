@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "jobs/merge_queue.h"
+#include "sys/newer_calls.h"
 #include "sys/text.h"
 
 // The controls of the main window, by the names of its form.
@@ -15,19 +16,18 @@ enum ControlId {
     按钮4 = 107,        // 退出
 };
 
-const int kMainWidth = 500;
-const int kMainHeight = 372;
 extern const char kMainWindowClass[];
 
-// The top-left corner that centres a window of the main window's size on a
-// screen of the given size.
-POINT CenteredOrigin(int screenWidth, int screenHeight);
+// The top-left corner that centres the main window, at dpi, on a screen of
+// the given size.
+POINT CenteredOrigin(int screenWidth, int screenHeight, UINT dpi = kDefaultDpi);
 
 // The merges that the window keeps (NULL before it is created).
 MergeQueue* MainWindowMerges(HWND window);
 
 // Creates the main window with all its controls, centred on the primary
-// screen, and shows it; NULL when it cannot be created.
+// screen and laid out for its DPI, and shows it; NULL when it cannot be
+// created. Folders dropped onto it are taken.
 HWND CreateMainWindow(HINSTANCE instance);
 
 // Handles the keys that the window itself owns, whichever control has the

@@ -7,36 +7,24 @@
 
 namespace {
 
-struct ColumnLayout {
-    const char* title;
-    int width;
-};
+const char* const kColumnTitles[kColumnCount] = {"序号", "目录名称", "目录路径", "状态"};
 
-const ColumnLayout kColumns[] = {
-    {"序号", 50},
-    {"目录名称", 150},
-    {"目录路径", 200},
-    {"状态", 50},
-};
-
-void AddColumns(HWND list)
+void AddColumns(HWND list, const ColumnWidths& widths)
 {
-    int index = 0;
-    for (const ColumnLayout& layout : kColumns) {
+    for (int index = 0; index < kColumnCount; ++index) {
         LVCOLUMNA column = {};
         column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
         column.fmt = LVCFMT_LEFT;
-        column.cx = layout.width;
-        column.pszText = const_cast<char*>(layout.title);
+        column.cx = widths[index];
+        column.pszText = const_cast<char*>(kColumnTitles[index]);
         column.iSubItem = index;
         SendMessageA(list, LVM_INSERTCOLUMNA, index, reinterpret_cast<LPARAM>(&column));
-        ++index;
     }
 }
 
 }  // namespace
 
-HWND CreateFolderList(HWND parent, int id, int x, int y, int width, int height)
+HWND CreateFolderList(HWND parent, int id, int x, int y, int width, int height, const ColumnWidths& widths)
 {
     INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&classes);
@@ -53,8 +41,14 @@ HWND CreateFolderList(HWND parent, int id, int x, int y, int width, int height)
     SendMessageA(list, LVM_SETTEXTBKCOLOR, 0, RGB(255, 255, 255));
     SendMessageA(list, LVM_SETBKCOLOR, 0, RGB(255, 255, 255));
     SendMessageA(list, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    AddColumns(list);
+    AddColumns(list, widths);
     return list;
+}
+
+void SetColumnWidths(HWND list, const ColumnWidths& widths)
+{
+    for (int index = 0; index < kColumnCount; ++index)
+        SendMessageA(list, LVM_SETCOLUMNWIDTH, index, MAKELPARAM(widths[index], 0));
 }
 
 int RowCount(HWND list)

@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <array>
+
 #include "sys/text.h"
 
 // The table of jobs lives in a report list view: one row per subfolder, with
@@ -12,8 +14,15 @@ enum FolderListColumn {
     ColumnStatus = 3,  // 状态
 };
 
+const int kColumnCount = 4;
+// Each column's width in pixels, left to right.
+typedef std::array<int, kColumnCount> ColumnWidths;
+
 // Creates the report list with its four columns, empty.
-HWND CreateFolderList(HWND parent, int id, int x, int y, int width, int height);
+HWND CreateFolderList(HWND parent, int id, int x, int y, int width, int height, const ColumnWidths& widths);
+// Gives the columns new widths (the window has moved to a screen of
+// another scaling).
+void SetColumnWidths(HWND list, const ColumnWidths& widths);
 
 int RowCount(HWND list);
 // Inserts a row whose first cell is text; the index of the new row, -1 when

@@ -42,6 +42,31 @@ bool WrittenSince(const FileStamp& before, const Text& path)
     return after.exists && (!before.exists || CompareFileTime(&before.written, &after.written) != 0);
 }
 
+// What stands where pdftk could not write the merged file.
+OutputObstacle ObstacleAt(const Text& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return NothingInTheWay;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return FolderInTheWay;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        return ReadOnlyInTheWay;
+    return FileInTheWay;
+}
+
+// The merged file as the user knows it: the folder's real name where it was
+// renamed to it, else the output folder's long form.
+Text ShownOutput(const MergeJob& job)
+{
+    if (!job.finalPath.empty())
+        return SpellableName(job.finalPath, ToWide(job.output));
+    const Text::size_type separator = LastSeparator(job.output);
+    if (separator == Text::npos)
+        return job.output;
+    return LongPath(job.output.substr(0, separator)) + job.output.substr(separator);
+}
+
 }  // namespace
 
 struct RunningMerge {
@@ -249,8 +274,14 @@ void OnMergeEnded(MergeQueue& queue, LPARAM id)
     queue.running.erase(it);
     DWORD exitCode = 1;
     GetExitCodeProcess(merge->process, &exitCode);
-    MergeOutcome outcome =
-        OutcomeOfMerge(exitCode, WrittenSince(merge->before, merge->job.output), LastCapturedLine(merge->capture));
+    MergeNames& names = merge->job.names;
+    names.output = ShownOutput(merge->job);
+    MergeOutcome outcome = OutcomeOfMerge(exitCode, WrittenSince(merge->before, merge->job.output),
+                                          CapturedText(merge->capture), names, ObstacleAt(merge->job.output));
+    if (outcome.discardOutput) {
+        outcome.reason += DeleteFileA(merge->job.output.c_str()) ? "\r\n已删除它写下的不完整文件"
+                                                                 : "\r\n它写下的文件不完整，请勿使用";
+    }
     if (outcome.status == kStatusDone && !GiveRealName(merge->job)) {
         outcome.status = kStatusFailed;
         outcome.reason = "无法把合并文件改名为 " + SpellableName(merge->job.finalPath, std::wstring());

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "jobs/merge_reasons.h"
 #include "sys/text.h"
 
 const UINT kMergeEndedMessage = WM_APP + 1;
@@ -26,6 +27,9 @@ struct MergeJob {
     // code page (pdftk then writes under its short name): the merged file
     // is renamed to it once pdftk has succeeded. Empty otherwise.
     std::wstring finalPath;
+    // The inputs as the command line names them and as the user knows
+    // them, so that a failure names the file pdftk complained about.
+    MergeNames names;
 };
 
 struct RunningMerge;

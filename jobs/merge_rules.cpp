@@ -48,25 +48,22 @@ int EarlierWriter(const TextArray& runOutputs, const Text& output)
     return -1;
 }
 
-MergeOutcome OutcomeOfMerge(DWORD exitCode, bool outputWritten, const Text& errorLine)
+MergeOutcome OutcomeOfMerge(DWORD exitCode, bool outputWritten, const Text& printed, const MergeNames& names,
+                            OutputObstacle obstacle)
 {
-    MergeOutcome outcome = {kStatusFailed, Text()};
-    if (exitCode != 0)
-        outcome.reason = "pdftk 退出代码 " + std::to_string(static_cast<unsigned long>(exitCode));
-    else if (!outputWritten)
+    MergeOutcome outcome = {kStatusFailed, Text(), false};
+    if (exitCode != 0) {
+        outcome.reason = FailureOfMerge(exitCode, printed, names, obstacle);
+        outcome.discardOutput = outputWritten;
+    } else if (!outputWritten) {
         outcome.reason = "未生成合并文件";
-    else
+        const Text last = LastLine(printed);
+        if (!last.empty())
+            outcome.reason += "\r\n" + last;
+    } else {
         outcome.status = kStatusDone;
-    if (outcome.status == kStatusFailed && !errorLine.empty())
-        outcome.reason += "\r\n" + errorLine;
+    }
     return outcome;
-}
-
-Text StartFailureReason(DWORD error)
-{
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-        return "找不到 pdftk.exe";
-    return "无法启动 pdftk.exe（错误代码 " + std::to_string(static_cast<unsigned long>(error)) + "）";
 }
 
 Text SameOutputReason(int earlierRowNumber)

@@ -4,6 +4,7 @@
 // not write the same file, and what a merge's end means for its row.
 #include <windows.h>
 
+#include "jobs/merge_reasons.h"
 #include "sys/text.h"
 
 // The words of the 状态 column.
@@ -30,11 +31,15 @@ int EarlierWriter(const TextArray& runOutputs, const Text& output);
 struct MergeOutcome {
     const char* status;
     Text reason;  // "" for 已处理
+    // A failed pdftk that wrote the file anyway (pdftk 2.02 on an internal
+    // error, a crash) leaves it incomplete: it must not stand under the
+    // merged file's name, where it would pass for the result.
+    bool discardOutput;
 };
-MergeOutcome OutcomeOfMerge(DWORD exitCode, bool outputWritten, const Text& errorLine);
-
-// Why a merge could not be started, from the system's error code.
-Text StartFailureReason(DWORD error);
+// printed is what pdftk printed; names and obstacle say which files it may
+// name and what stands where the merged file should be.
+MergeOutcome OutcomeOfMerge(DWORD exitCode, bool outputWritten, const Text& printed, const MergeNames& names,
+                            OutputObstacle obstacle);
 // Why a row's merge is not merged over an earlier row's of the same run;
 // row numbers count from 1 at the top.
 Text SameOutputReason(int earlierRowNumber);

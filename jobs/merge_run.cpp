@@ -24,19 +24,21 @@ Text OutputFolder(HWND outputBox)
 // The short forms of the files, without the file that the merge writes: an
 // earlier merge's result in the folder itself. pdftk would read the file it
 // is overwriting and write blank pages. A file that has no short form (it
-// has gone since it was listed) is named in unreadable, not left out.
-TextArray MergeInputs(const TextArray& files, const Text& outputPath, Text& unreadable)
+// has gone since it was listed) is named in unreadable, not left out. Each
+// input's name in the folder goes beside it, for the reasons that name it.
+void MergeInputs(const TextArray& files, const Text& outputPath, MergeNames& names, Text& unreadable)
 {
     const Text target = ShortPath(outputPath);
-    TextArray inputs;
     for (const Text& file : files) {
         Text input = ShortPath(file);
         if (input.empty() && unreadable.empty())
             unreadable = file;
-        if (!input.empty() && (target.empty() || !SamePath(input, target)))
-            inputs.push_back(input);
+        if (!input.empty() && (target.empty() || !SamePath(input, target))) {
+            names.given.push_back(input);
+            const Text::size_type separator = LastSeparator(file);
+            names.shown.push_back(separator == Text::npos ? file : file.substr(separator + 1));
+        }
     }
-    return inputs;
 }
 
 Text CellOfRow(HWND list, int rowFromBottom, int column)
@@ -92,12 +94,12 @@ RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& ti
     merge.job.output = MergeOutputPath(outputFolder, title);
     merge.job.finalPath = RealOutputPath(folder, outputFolder);
     Text unreadable;
-    const TextArray inputs = MergeInputs(files, merge.job.output, unreadable);
+    MergeInputs(files, merge.job.output, merge.job.names, unreadable);
     if (!unreadable.empty())
         merge.failure = "无法读取文件 " + unreadable;
-    else if (inputs.empty())
+    else if (merge.job.names.given.empty())
         merge.failure = "目录中没有 PDF 文件";
-    merge.job.commandLine = MergeCommandLine(RunDirectory(), InputList(inputs), merge.job.output);
+    merge.job.commandLine = MergeCommandLine(RunDirectory(), InputList(merge.job.names.given), merge.job.output);
     if (merge.failure.empty() && merge.job.commandLine.size() > kMaxCommandLine)
         merge.failure = "PDF 文件太多，命令行过长";
     return merge;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the release package: build/quorvane-<version>.zip holding the 32-bit
-# quorvane.exe and README.txt, the short text for Windows users.
+# quorvane.exe, README.txt (the short text for Windows users) and SHA256SUMS,
+# their checksums in the form that `sha256sum -c SHA256SUMS` checks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -14,7 +15,8 @@ mkdir -p "$stage"
 cp build/win32/bin/quorvane.exe "$stage/"
 # Windows' Notepad reads UTF-8 with its mark and CRLF line ends.
 { printf '\357\273\277'; sed 's/$/\r/' docs/README-windows.txt; } >"$stage/README.txt"
+(cd "$stage" && sha256sum quorvane.exe README.txt >SHA256SUMS)
 zip="$PWD/build/quorvane-$version.zip"
 rm -f "$zip"
-(cd "$stage" && cmake -E tar cf "$zip" --format=zip quorvane.exe README.txt)
+(cd "$stage" && cmake -E tar cf "$zip" --format=zip quorvane.exe README.txt SHA256SUMS)
 echo "$zip"

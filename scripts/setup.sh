@@ -13,7 +13,7 @@ packages=(
   xvfb xauth x11-apps netpbm
   fonts-wqy-microhei fonts-wine
   doctest-dev
-  pdftk poppler-utils
+  pdftk poppler-utils qpdf
   locales
 )
 

@@ -84,26 +84,24 @@ HANDLE CreateOutputCapture()
     return file;
 }
 
-Text LastCapturedLine(HANDLE capture)
+Text CapturedText(HANDLE capture)
 {
-    // The end of the output is enough: an error is its last line.
-    const LONG kTail = 4096;
+    // The end of the output is enough: pdftk's errors come last, after any
+    // stack trace, and a program that prints without end must not fill the
+    // tool's memory.
+    const LONGLONG kTail = 65536;
     LARGE_INTEGER size = {};
     if (capture == NULL || !GetFileSizeEx(capture, &size) || size.QuadPart == 0)
         return Text();
     LARGE_INTEGER from = {};
     from.QuadPart = size.QuadPart > kTail ? size.QuadPart - kTail : 0;
-    SetFilePointerEx(capture, from, NULL, FILE_BEGIN);
+    if (!SetFilePointerEx(capture, from, NULL, FILE_BEGIN))
+        return Text();
     std::vector<char> tail(static_cast<size_t>(size.QuadPart - from.QuadPart));
     DWORD read = 0;
     if (!ReadFile(capture, tail.data(), static_cast<DWORD>(tail.size()), &read, NULL))
         return Text();
-    const Text text(tail.data(), read);
-    const Text::size_type last = text.find_last_not_of(" \t\r\n");
-    if (last == Text::npos)
-        return Text();
-    const Text::size_type begin = text.find_last_of("\r\n", last);
-    return text.substr(begin == Text::npos ? 0 : begin + 1, last - (begin == Text::npos ? 0 : begin + 1) + 1);
+    return Text(tail.data(), read);
 }
 
 Text QuoteArgument(const Text& argument)

@@ -22,8 +22,8 @@ StartedCommand StartCommand(const Text& commandLine, HANDLE output);
 // removed by the system once the last handle to it is closed. A file, not a
 // pipe, so that a program that prints much never blocks. NULL on failure.
 HANDLE CreateOutputCapture();
-// The last line that is not blank of what was written to the capture.
-Text LastCapturedLine(HANDLE capture);
+// What was written to the capture: its last 64 KB.
+Text CapturedText(HANDLE capture);
 
 // One argument as it must stand in a command line so that the started
 // program reads it back whole: unchanged without blanks, otherwise in

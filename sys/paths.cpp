@@ -199,6 +199,20 @@ Text SpellablePath(const std::wstring& path)
     return ToAnsi(shortPath, shortSpelled) ? shortSpelled : spelled;
 }
 
+Text LongPath(const Text& path)
+{
+    const std::wstring wide = ToWide(path);
+    DWORD needed = GetLongPathNameW(wide.c_str(), NULL, 0);
+    if (needed == 0)
+        return path;
+    std::wstring longPath(needed, L'\0');
+    DWORD written = GetLongPathNameW(wide.c_str(), &longPath[0], needed);
+    if (written == 0 || written >= needed)
+        return path;
+    longPath.resize(written);
+    return SpellablePath(longPath);
+}
+
 std::wstring LongName(const Text& path)
 {
     const std::wstring wide = ToWide(path);

@@ -1,6 +1,7 @@
 #include <doctest.h>
 
 #include <windows.h>
+#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -210,4 +211,66 @@ TEST_CASE("the executable carries its version block and its common controls mani
     std::string text(manifest, SizeofResource(image, resource));
     CHECK(text.find("name=\"Microsoft.Windows.Common-Controls\" version=\"6.0.0.0\"") != std::string::npos);
     FreeLibrary(image);
+}
+
+namespace {
+
+const char kProbe[] = "quorvane_probe.dll";
+
+bool HasModule(DWORD processId, const char* name)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, processId);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return false;
+    MODULEENTRY32 module = {};
+    module.dwSize = sizeof(module);
+    bool found = false;
+    for (BOOL more = Module32First(snapshot, &module); more && !found; more = Module32Next(snapshot, &module))
+        found = lstrcmpiA(module.szModule, name) == 0;
+    CloseHandle(snapshot);
+    return found;
+}
+
+// LoadLibraryA (name) on a thread of the tool's process, as a DLL of the
+// system or a hook would call it there.
+void LoadLibraryInTool(const ToolProcess& tool, const std::string& name)
+{
+    RemoteMemory text(tool.process(), name.size() + 1);
+    text.Write(0, name.c_str(), name.size() + 1);
+    // kernel32 lies at the same address in every process.
+    FARPROC load = GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryA");
+    HANDLE thread = CreateRemoteThread(tool.process(), NULL, 0,
+                                       reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(load)),
+                                       text.at(0), 0, NULL);
+    REQUIRE(thread != NULL);
+    CHECK(WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0);
+    CloseHandle(thread);
+}
+
+}  // namespace
+
+TEST_CASE("the tool loads no DLL from its own folder, which is its current folder")
+{
+    TempFolder folder;
+    const std::string probe = folder / kProbe;
+    REQUIRE(CopyFileA((TestProgramFolder() + "\\probe\\" + kProbe).c_str(), probe.c_str(), FALSE));
+
+    // Where DLLs are looked for as the system has them by default, the bare
+    // name finds it there: in this process, whose current folder it is.
+    char current[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, current);
+    REQUIRE(SetCurrentDirectoryA(folder.path().c_str()));
+    HMODULE here = LoadLibraryA(kProbe);
+    SetCurrentDirectoryA(current);
+    CHECK(here != NULL);
+    if (here != NULL)
+        FreeLibrary(here);
+
+    ToolProcess tool(folder.path());
+    REQUIRE(tool.window() != NULL);
+    LoadLibraryInTool(tool, kProbe);
+    CHECK_FALSE(HasModule(tool.processId(), kProbe));
+    // The DLL itself loads there, by its full path.
+    LoadLibraryInTool(tool, probe);
+    CHECK(HasModule(tool.processId(), kProbe));
 }

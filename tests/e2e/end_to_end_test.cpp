@@ -147,30 +147,67 @@ TEST_CASE("folders whose names GBK cannot spell merge, through the tool's window
     CHECK(tool.ExitCode() == 0);
 }
 
-TEST_CASE("the tip of a row that pdftk refused shows its exit code and its last line")
+namespace {
+
+// A copy of a PDF file encrypted with a user password, by qpdf on the Unix side.
+bool EncryptPdf(const std::string& plain, const std::string& encrypted)
+{
+    return RunUnix({"/usr/bin/qpdf", "--encrypt", "user", "owner", "128", "--use-aes=y", "--", UnixPath(plain),
+                    UnixPath(encrypted)}) == 0;
+}
+
+}  // namespace
+
+TEST_CASE("the reason of a row that Debian's pdftk refused names the file and what to do")
 {
     REQUIRE(GetFileAttributesA("Z:\\usr\\bin\\pdftk") != INVALID_FILE_ATTRIBUTES);
+    REQUIRE(GetFileAttributesA("Z:\\usr\\bin\\qpdf") != INVALID_FILE_ATTRIBUTES);
     TempFolder place;
     InitRunDirectory();
     const std::string pdftk = RunDirectory() + "\\pdftk.exe";
     REQUIRE(CopyFileA((TestProgramFolder() + "\\pdftk_bridge.exe").c_str(), pdftk.c_str(), FALSE));
-    const std::string output = place.MakeFolder("out");
-    place.MakeFolder("坏");
-    std::ofstream(place / "坏\\a.pdf", std::ios::binary) << "%PDF-1.4 cut short\n";
+    const std::string output = place.MakeFolder("合并结果");
+    for (const char* folder : {"加密", "损坏", "好"}) {
+        place.MakeFolder(folder);
+        WritePdf(place / folder + "\\一.pdf", {"p1"});
+    }
+    // pdftk is given the files' short names; the reasons name them as the
+    // folder does.
+    WritePdf(place / "加密\\明文.pdf", {"p2"});
+    REQUIRE(EncryptPdf(place / "加密\\明文.pdf", place / "加密\\机密 文件.pdf"));
+    DeleteFileA((place / "加密\\明文.pdf").c_str());
+    std::ofstream(place / "损坏\\半个 文件.pdf", std::ios::binary) << "%PDF-1.4 cut short\n";
+    // Where the merged file should go, a folder of that name.
+    place.MakeFolder("合并结果\\好.pdf");
+    const struct {
+        const char* folder;
+        std::string reason;
+    } cases[] = {
+        {"加密", "文件“机密 文件.pdf”已加密，需要密码才能打开：请先去掉它的密码，再合并"},
+        {"损坏", "文件“半个 文件.pdf”已损坏，或不是 PDF 文件"},
+        {"好", "无法写入合并文件“" + output + "\\好.pdf”：那里已有一个同名的文件夹"},
+    };
 
     HWND window = CreateMainWindow(GetModuleHandleA(NULL));
     REQUIRE(window != NULL);
     HWND list = GetDlgItem(window, 超级列表框1);
-    InsertRow(list, 0, "1");
-    SetCellText(list, 0, ColumnTitle, "坏");
-    SetCellText(list, 0, ColumnPath, place / "坏");
+    for (const auto& c : cases) {
+        InsertRow(list, 0, "1");
+        SetCellText(list, 0, ColumnTitle, c.folder);
+        SetCellText(list, 0, ColumnPath, place / c.folder);
+    }
     SetControlText(window, 编辑框2, output);
     MergeAll(*MainWindowMerges(window), GetDlgItem(window, 编辑框2));
     CHECK(WaitForMerges(window, 60000));
-    CHECK(GetCellText(list, 0, ColumnStatus) == "处理失败");
-    // What the row's tip shows.
-    CHECK(FailureReason(*MainWindowMerges(window), RowFromBottom(list, 0)) ==
-          "pdftk 退出代码 1\r\nDone.  Input errors, so no output created.");
+    // The rows stand in the reverse of the cases.
+    REQUIRE(RowCount(list) == 3);
+    for (int i = 0; i < 3; ++i) {
+        const int row = 2 - i;
+        INFO(std::string(cases[i].folder));
+        CHECK(GetCellText(list, row, ColumnTitle) == cases[i].folder);
+        CHECK(GetCellText(list, row, ColumnStatus) == "处理失败");
+        CHECK(FailureReason(*MainWindowMerges(window), RowFromBottom(list, row)) == cases[i].reason);
+    }
     DestroyAndDrain(window);
     DeleteFileA(pdftk.c_str());
 }

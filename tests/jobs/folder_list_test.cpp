@@ -10,7 +10,7 @@ namespace {
 
 struct FolderListFixture {
     TestWindow parent;
-    HWND list = CreateFolderList(parent.handle(), 1, 0, 0, 480, 216);
+    HWND list = CreateFolderList(parent.handle(), 1, 0, 0, 480, 216, {{50, 150, 200, 50}});
 };
 
 }  // namespace

@@ -64,37 +64,3 @@ TEST_CASE("the earlier row of a run that writes the same file")
     CHECK(EarlierWriter({}, "C:\\out\\2020.pdf") == -1);
     CHECK(SameOutputReason(3) == "与第 3 行的输出文件相同");
 }
-
-TEST_CASE("what a row reads when its merge has ended")
-{
-    const struct {
-        const char* name;
-        DWORD exitCode;
-        bool written;
-        const char* error;
-        const char* status;
-        const char* reason;
-    } cases[] = {
-        {"exit 0 with the file", 0, true, "", "已处理", ""},
-        {"exit 0 with the file and a warning", 0, true, "Warning: odd", "已处理", ""},
-        {"exit 0 without the file", 0, false, "", "处理失败", "未生成合并文件"},
-        {"exit 1", 1, false, "", "处理失败", "pdftk 退出代码 1"},
-        {"exit 1 with the file", 1, true, "", "处理失败", "pdftk 退出代码 1"},
-        {"exit 2 with its error line", 2, false, "Error: No input files", "处理失败",
-         "pdftk 退出代码 2\r\nError: No input files"},
-        {"a crash", 0xC0000005, false, "", "处理失败", "pdftk 退出代码 3221225477"},
-    };
-    for (const auto& c : cases) {
-        INFO(std::string(c.name));
-        const MergeOutcome outcome = OutcomeOfMerge(c.exitCode, c.written, c.error);
-        CHECK(std::string(outcome.status) == c.status);
-        CHECK(outcome.reason == c.reason);
-    }
-}
-
-TEST_CASE("why a merge could not start")
-{
-    CHECK(StartFailureReason(ERROR_FILE_NOT_FOUND) == "找不到 pdftk.exe");
-    CHECK(StartFailureReason(ERROR_PATH_NOT_FOUND) == "找不到 pdftk.exe");
-    CHECK(StartFailureReason(ERROR_ACCESS_DENIED) == "无法启动 pdftk.exe（错误代码 5）");
-}

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -226,6 +227,11 @@ TEST_CASE("how a merge ends decides what its row reads, and the tip tells why it
         {"pdftk ends with 0 but writes nothing", "nowrite", "处理失败", "未生成合并文件"},
         {"pdftk's error message is shown with its code", "exit 1\nerror Error: Unexpected Exception.",
          "处理失败", "pdftk 退出代码 1\r\nError: Unexpected Exception."},
+        {"pdftk.exe lacks a DLL", "exit 0xC0000135", "处理失败",
+         "pdftk.exe 缺少它所需的 DLL，无法启动：请把随 pdftk.exe 提供的所有文件都放在它旁边"},
+        {"pdftk.exe is no program for this Windows", "exit 0xC000007B", "处理失败",
+         "pdftk.exe 不是适用于此 Windows 的程序（或文件已损坏）：请换用适合本机的 pdftk.exe"},
+        {"pdftk.exe crashed", "exit 0xC0000005", "处理失败", "pdftk.exe 异常结束（代码 0xC0000005）"},
     };
     for (const Case& c : cases) {
         INFO(std::string(c.name));
@@ -241,6 +247,18 @@ TEST_CASE("how a merge ends decides what its row reads, and the tip tells why it
         CHECK(f.Statuses() == std::vector<std::string>{c.status});
         CHECK(f.Reason(0) == c.reason);
     }
+}
+
+TEST_CASE_FIXTURE(MergeFixture, "a merge that fails after writing leaves no incomplete file under the merged name")
+{
+    REQUIRE(window != NULL);
+    InstallPdftk();
+    const std::string output = UseOutputFolder();
+    OrderDouble(AddRow("Alpha", {"a.pdf"}), "exit 2\nwrite");
+    RunToEnd();
+    CHECK(Statuses() == std::vector<std::string>{"处理失败"});
+    CHECK(Reason(0) == "pdftk 退出代码 2\r\n已删除它写下的不完整文件");
+    CHECK(GetFileAttributesA((output + "\\Alpha.pdf").c_str()) == INVALID_FILE_ATTRIBUTES);
 }
 
 TEST_CASE_FIXTURE(MergeFixture, "an older output file does not make a merge that wrote nothing a success")
@@ -260,24 +278,35 @@ TEST_CASE_FIXTURE(MergeFixture, "an older output file does not make a merge that
 
 TEST_CASE("runs that must start nothing")
 {
+    enum Pdftk { None, Double, NoProgram };
     struct Case {
         const char* name;
-        bool pdftk;
+        Pdftk pdftk;
         int rows;
         const char* outputBox;  // relative to the root; NULL: empty box
         const char* status;
         const char* reason;
     } cases[] = {
-        {"an empty folder list", true, 0, NULL, NULL, ""},
-        {"pdftk.exe missing from the program's folder", false, 2, NULL, "处理失败", "找不到 pdftk.exe"},
-        {"an output folder that does not exist", true, 2, "missing", "处理失败", "存放目录不存在"},
+        {"an empty folder list", Double, 0, NULL, NULL, ""},
+        {"pdftk.exe missing from the program's folder", None, 2, NULL, "处理失败", "找不到 pdftk.exe"},
+        {"a pdftk.exe that is no program", NoProgram, 1, NULL, "处理失败",
+         "pdftk.exe 不是适用于此 Windows 的程序（或文件已损坏）：请换用适合本机的 pdftk.exe"},
+        {"an output folder that does not exist", Double, 2, "missing", "处理失败", "存放目录不存在"},
     };
     for (const Case& c : cases) {
         INFO(std::string(c.name));
         MergeFixture f;
         REQUIRE(f.window != NULL);
-        if (c.pdftk)
+        if (c.pdftk == Double)
             f.InstallPdftk();
+        // A download cut short, or a page that a browser saved under that
+        // name; gone with the case, whatever happens.
+        struct NoProgramFile {
+            std::string path;
+            ~NoProgramFile() { DeleteFileA(path.c_str()); }
+        } noProgram = {c.pdftk == NoProgram ? RunDirectory() + "\\pdftk.exe" : ""};
+        if (c.pdftk == NoProgram)
+            std::ofstream(noProgram.path, std::ios::binary) << "<html>not found</html>";
         if (c.outputBox != NULL)
             SetControlText(f.window, 编辑框2, f.root / c.outputBox);
         for (int i = 0; i < c.rows; ++i)

@@ -46,35 +46,29 @@ HWND WaitForWindow(DWORD processId, const char* className, DWORD timeoutMs)
     return NULL;
 }
 
-// Memory in the tool's process, for the messages whose pointers the system
-// does not carry from one process to another.
-class RemoteMemory {
-public:
-    RemoteMemory(HANDLE process, size_t size) : process_(process)
-    {
-        address_ = VirtualAllocEx(process, NULL, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-        if (address_ == NULL)
-            throw std::runtime_error("VirtualAllocEx failed");
-    }
-    ~RemoteMemory() { VirtualFreeEx(process_, address_, 0, MEM_RELEASE); }
-    RemoteMemory(const RemoteMemory&) = delete;
-    RemoteMemory& operator=(const RemoteMemory&) = delete;
-    void Write(size_t offset, const void* data, size_t size)
-    {
-        WriteProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, NULL);
-    }
-    void Read(size_t offset, void* data, size_t size) const
-    {
-        ReadProcessMemory(process_, static_cast<char*>(address_) + offset, data, size, NULL);
-    }
-    char* at(size_t offset) const { return static_cast<char*>(address_) + offset; }
-
-private:
-    HANDLE process_;
-    void* address_;
-};
-
 }  // namespace
+
+RemoteMemory::RemoteMemory(HANDLE process, size_t size) : process_(process)
+{
+    address_ = VirtualAllocEx(process, NULL, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (address_ == NULL)
+        throw std::runtime_error("VirtualAllocEx failed");
+}
+
+RemoteMemory::~RemoteMemory()
+{
+    VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+}
+
+void RemoteMemory::Write(size_t offset, const void* data, size_t size)
+{
+    WriteProcessMemory(process_, at(offset), data, size, NULL);
+}
+
+void RemoteMemory::Read(size_t offset, void* data, size_t size) const
+{
+    ReadProcessMemory(process_, at(offset), data, size, NULL);
+}
 
 ToolProcess::ToolProcess(const std::string& folder) : folder_(folder)
 {
@@ -148,6 +142,15 @@ void ToolProcess::Click(int id)
 {
     SendMessageA(Control(id), BM_CLICK, 0, 0);
     Sync();
+}
+
+LRESULT ToolProcess::SendWithBlock(HWND target, UINT message, WPARAM wParam, void* block, size_t size) const
+{
+    RemoteMemory memory(process_.hProcess, size);
+    memory.Write(0, block, size);
+    const LRESULT result = SendMessageA(target, message, wParam, reinterpret_cast<LPARAM>(memory.at(0)));
+    memory.Read(0, block, size);
+    return result;
 }
 
 bool ToolProcess::WaitForMerges(DWORD timeoutMs) const

@@ -3,6 +3,23 @@
 
 #include <string>
 
+// Memory in another process, for the messages whose pointers the system
+// does not carry from one process to another; released with the holder.
+class RemoteMemory {
+public:
+    RemoteMemory(HANDLE process, size_t size);
+    ~RemoteMemory();
+    RemoteMemory(const RemoteMemory&) = delete;
+    RemoteMemory& operator=(const RemoteMemory&) = delete;
+    void Write(size_t offset, const void* data, size_t size);
+    void Read(size_t offset, void* data, size_t size) const;
+    char* at(size_t offset) const { return static_cast<char*>(address_) + offset; }
+
+private:
+    HANDLE process_;
+    void* address_;
+};
+
 // A copy of quorvane.exe started in its own process, driven from outside
 // as a user drives it; ended by force if a test leaves it running.
 class ToolProcess {
@@ -17,6 +34,7 @@ public:
     HWND window() const { return window_; }
     HWND Control(int id) const { return GetDlgItem(window_, id); }
     HANDLE process() const { return process_.hProcess; }
+    DWORD processId() const { return process_.dwProcessId; }
     // The tool's one thread, the one that runs its window.
     HANDLE thread() const { return process_.hThread; }
 
@@ -31,6 +49,9 @@ public:
     bool CloseFolderDialog(HWND dialog, bool ok);
     // Clicks a button and returns once its handler has run.
     void Click(int id);
+    // Sends a message whose lParam points at a copy of block in the tool's
+    // memory, then copies the block back with what the tool wrote into it.
+    LRESULT SendWithBlock(HWND target, UINT message, WPARAM wParam, void* block, size_t size) const;
 
     // Waits until no row reads 等待中 or 处理中 any more: every merge of the
     // runs so far has ended. False after timeoutMs.

@@ -144,7 +144,8 @@ TEST_CASE("StartCommand hands back the process, and its output lands in the capt
     DWORD code = 0;
     GetExitCodeProcess(started.process, &code);
     CHECK(code == 3);
-    CHECK(LastCapturedLine(capture) == "Error: Failed to open PDF file:");
+    // The double prints through the C runtime, which ends lines with CR LF.
+    CHECK(CapturedText(capture) == "Error: Failed to open PDF file:\r\n");
     // The capture is the tool's own: the started program holds no copy once
     // it has been started, the next one inherits none.
     DWORD flags = 0;
@@ -158,24 +159,27 @@ TEST_CASE("StartCommand hands back the process, and its output lands in the capt
     CHECK(missing.error == ERROR_FILE_NOT_FOUND);
 }
 
-TEST_CASE("the last line of a capture")
+TEST_CASE("a capture gives back the end of what was written")
 {
+    const std::string lines = "Error: Failed to open PDF file: \r\n   C:\\A~1.PDF\r\n";
     const struct {
-        const char* written;
-        const char* line;
+        const char* name;
+        std::string written, kept;
     } cases[] = {
-        {"", ""},
-        {"one line", "one line"},
-        {"first\r\nsecond\r\n", "second"},
-        {"first\nError: No input files\n\n  \r\n", "Error: No input files"},
+        {"nothing", "", ""},
+        {"a few lines", lines, lines},
+        {"exactly 64 KB", std::string(65536, 'x'), std::string(65536, 'x')},
+        // A program that prints without end must not fill the tool's memory;
+        // its errors come last.
+        {"more than 64 KB", std::string(70000, 'x') + lines, std::string(65536 - lines.size(), 'x') + lines},
     };
     for (const auto& c : cases) {
-        CAPTURE(std::string(c.written));
+        INFO(std::string(c.name));
         HANDLE capture = CreateOutputCapture();
         REQUIRE(capture != NULL);
         DWORD written = 0;
-        WriteFile(capture, c.written, lstrlenA(c.written), &written, NULL);
-        CHECK(LastCapturedLine(capture) == c.line);
+        WriteFile(capture, c.written.data(), static_cast<DWORD>(c.written.size()), &written, NULL);
+        CHECK(CapturedText(capture) == c.kept);
         CloseHandle(capture);
     }
 }

@@ -6,6 +6,7 @@
 // not part of the product.
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,18 +31,43 @@ bool IsWindowsPath(const wchar_t* arg)
     return arg[0] == L'\\';
 }
 
-void CopyToStandardError(const char* path)
+// A path handed over as its Unix path, and the argument it came from.
+struct MappedPath {
+    std::string unixPath, given;
+};
+
+// pdftk prints the paths it was given: put back the arguments that the
+// bridge was given, as the real pdftk.exe would print them.
+std::string AsGiven(std::string printed, std::vector<MappedPath> mapped)
+{
+    // Longest first: a path may begin another (a.pdf, a.pdf.pdf).
+    std::sort(mapped.begin(), mapped.end(),
+              [](const MappedPath& a, const MappedPath& b) { return a.unixPath.size() > b.unixPath.size(); });
+    for (const MappedPath& path : mapped) {
+        if (path.unixPath.empty())
+            continue;
+        for (std::string::size_type at = printed.find(path.unixPath); at != std::string::npos;
+             at = printed.find(path.unixPath, at + path.given.size()))
+            printed.replace(at, path.unixPath.size(), path.given);
+    }
+    return printed;
+}
+
+void CopyToStandardError(const char* path, const std::vector<MappedPath>& mapped)
 {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return;
-    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    std::string printed;
     char buffer[4096];
     DWORD read = 0, written = 0;
-    while (ReadFile(file, buffer, sizeof(buffer), &read, NULL) && read > 0 && error != NULL &&
-           error != INVALID_HANDLE_VALUE)
-        WriteFile(error, buffer, read, &written, NULL);
+    while (ReadFile(file, buffer, sizeof(buffer), &read, NULL) && read > 0)
+        printed.append(buffer, read);
     CloseHandle(file);
+    printed = AsGiven(printed, mapped);
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (error != NULL && error != INVALID_HANDLE_VALUE && !printed.empty())
+        WriteFile(error, printed.data(), static_cast<DWORD>(printed.size()), &written, NULL);
 }
 
 }  // namespace
@@ -58,14 +84,18 @@ int wmain(int count, wchar_t** args)
     GetTempFileNameA(folder, "pbr", 0, printed);
     std::vector<std::string> unixArgs = {"/bin/sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\" 2>&1", "sh",
                                          UnixPath(printed), "/usr/bin/pdftk"};
+    std::vector<MappedPath> mapped;
     for (int i = 1; i < count; ++i) {
-        std::string arg = IsWindowsPath(args[i]) ? UnixPath(Text(args[i], CP_ACP)) : Text(args[i], CP_UTF8);
+        const bool path = IsWindowsPath(args[i]);
+        std::string arg = path ? UnixPath(Text(args[i], CP_ACP)) : Text(args[i], CP_UTF8);
         if (arg.empty() && args[i][0] != 0)
             return 3;  // a path that Wine cannot map
+        if (path)
+            mapped.push_back({arg, Text(args[i], CP_ACP)});
         unixArgs.push_back(arg);
     }
     int code = RunUnix(unixArgs);
-    CopyToStandardError(printed);
+    CopyToStandardError(printed, mapped);
     DeleteFileA(printed);
     return code < 0 ? 4 : code;
 }

@@ -5,9 +5,12 @@
 //
 // A file pdftk-double.txt in the folder of its first input changes that for
 // the merges of that folder, one word a line:
-//   exit N      end with N, writing nothing (as pdftk does when it fails)
+//   exit N      end with N (decimal, or hex as 0xC0000135), writing nothing
+//               (as pdftk does when it fails)
 //   sleep MS    wait MS milliseconds before ending
 //   nowrite     write nothing
+//   write       write the output file whatever the exit code (as pdftk 2.02
+//               may on an internal error)
 //   error TEXT  print TEXT on standard error
 //
 // One record per start, one line each:
@@ -76,6 +79,7 @@ struct Orders {
     int exitCode = 0;
     int sleepMs = 0;
     bool write = true;
+    bool writeAnyway = false;
     std::string error;
 };
 
@@ -91,12 +95,14 @@ Orders ReadOrders(const std::vector<std::wstring>& args)
     std::ifstream file(Ansi((first.substr(0, first.rfind(L'\\') + 1) + L"pdftk-double.txt").c_str()));
     std::string word;
     while (file >> word) {
-        if (word == "exit")
-            file >> orders.exitCode;
+        if (word == "exit" && file >> word)
+            orders.exitCode = static_cast<int>(std::strtoul(word.c_str(), NULL, 0));
         else if (word == "sleep")
             file >> orders.sleepMs;
         else if (word == "nowrite")
             orders.write = false;
+        else if (word == "write")
+            orders.writeAnyway = true;
         else if (word == "error")
             std::getline(file >> std::ws, orders.error);
     }
@@ -161,7 +167,8 @@ int main()
         Sleep(orders.sleepMs);
     if (!orders.error.empty())
         std::fprintf(stderr, "%s\n", orders.error.c_str());
-    if (orders.write && orders.exitCode == 0 && args.size() > 1 && !WriteOutput(args.back()))
+    const bool write = orders.writeAnyway || (orders.write && orders.exitCode == 0);
+    if (write && args.size() > 1 && !WriteOutput(args.back()))
         return 101;
     if (!Append(LogPath(module), Record(module, args, began)))
         return 100;

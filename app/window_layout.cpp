@@ -1,0 +1,52 @@
+#include "app/window_layout.h"
+
+#include "app/main_window.h"
+
+namespace {
+
+// The form at 100 %.
+const WindowLayout kForm = {
+    500, 372,
+    {
+        {编辑框1, 8, 6, 392, 32},
+        {按钮1, 408, 6, 80, 32},
+        {编辑框2, 8, 46, 392, 32},
+        {按钮3, 408, 46, 80, 32},
+        {超级列表框1, 8, 86, 480, 216},
+        {按钮2, 312, 310, 80, 32},
+        {按钮4, 408, 310, 80, 32},
+    },
+    {{50, 150, 200, 50}},
+};
+
+int Scaled(int value, UINT dpi)
+{
+    return MulDiv(value, static_cast<int>(dpi), kDefaultDpi);
+}
+
+}  // namespace
+
+WindowLayout LayoutAtDpi(UINT dpi)
+{
+    WindowLayout layout = kForm;
+    layout.width = Scaled(kForm.width, dpi);
+    layout.height = Scaled(kForm.height, dpi);
+    for (ControlPlace& place : layout.controls) {
+        place.left = Scaled(place.left, dpi);
+        place.top = Scaled(place.top, dpi);
+        place.width = Scaled(place.width, dpi);
+        place.height = Scaled(place.height, dpi);
+    }
+    for (int& width : layout.columns)
+        width = Scaled(width, dpi);
+    return layout;
+}
+
+const ControlPlace* PlaceOf(const WindowLayout& layout, int id)
+{
+    for (const ControlPlace& place : layout.controls) {
+        if (place.id == id)
+            return &place;
+    }
+    return NULL;
+}

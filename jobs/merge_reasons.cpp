@@ -1,0 +1,213 @@
+#include "jobs/merge_reasons.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sys/paths.h"
+
+namespace {
+
+// Exit codes of a process that Windows ended before or instead of the
+// program itself.
+const DWORD kDllNotFound = 0xC0000135;
+const DWORD kInvalidImage = 0xC000007B;
+const DWORD kFirstException = 0xC0000000;
+
+const char kDllMissing[] = "pdftk.exe 缺少它所需的 DLL，无法启动：请把随 pdftk.exe 提供的所有文件都放在它旁边";
+const char kNotForThisWindows[] =
+    "pdftk.exe 不是适用于此 Windows 的程序（或文件已损坏）：请换用适合本机的 pdftk.exe";
+
+// What pdftk prints, the same in Debian's pdftk-java and pdftk 2.02 for
+// Windows but for "input" in the first.
+const char kOpenInputFailed[] = "Error: Failed to open input PDF file:";
+const char kOpenPdfFailed[] = "Error: Failed to open PDF file:";
+const char kOpenOutputFailed[] = "Error: Failed to open output file:";
+const char kPasswordRequired[] = "PASSWORD REQUIRED";
+// pdftk-java's word for an encryption it cannot open (AES-256).
+const char kUnknownEncryption[] = "unknown.encryption";
+const char kNoSuchFile[] = "Unable to find file";
+
+TextArray Lines(const Text& text)
+{
+    TextArray lines;
+    Text::size_type begin = 0;
+    while (begin <= text.size()) {
+        Text::size_type end = text.find('\n', begin);
+        if (end == Text::npos)
+            end = text.size();
+        Text line = text.substr(begin, end - begin);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        begin = end + 1;
+    }
+    return lines;
+}
+
+Text Trimmed(const Text& text)
+{
+    const Text::size_type first = text.find_first_not_of(" \t\r\n");
+    if (first == Text::npos)
+        return Text();
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+bool StartsWith(const Text& text, const char* start)
+{
+    return text.compare(0, lstrlenA(start), start) == 0;
+}
+
+bool Contains(const Text& text, const char* part)
+{
+    return text.find(part) != Text::npos;
+}
+
+// pdftk 2.02 prints names as UTF-8, which reads as nonsense in GBK: the
+// same name in the code page, or "" when the text is no UTF-8 or plain
+// ASCII.
+Text FromUtf8(const Text& text)
+{
+    bool ascii = true;
+    for (char c : text)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii)
+        return Text();
+    const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                      NULL, 0);
+    if (n <= 0)
+        return Text();
+    std::wstring wide(static_cast<std::wstring::size_type>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), &wide[0], n);
+    Text ansi;
+    ToAnsi(wide, ansi);
+    return ansi;
+}
+
+// The last component of a path, by characters of the code page.
+Text LastComponent(const Text& path)
+{
+    Text::size_type start = 0;
+    for (Text::size_type i = 0; i < path.size(); ++i) {
+        if (path[i] == '\\' || path[i] == '/')
+            start = i + 1;
+        else if (IsDBCSLeadByte(static_cast<BYTE>(path[i])) && i + 1 < path.size())
+            ++i;
+    }
+    return path.substr(start);
+}
+
+// The input that pdftk names, by the name the user knows: pdftk prints the
+// argument as it was given, whole or (in a folder it was started in) the
+// bare name; what matches none is shown as printed.
+Text ShownInput(const Text& printed, const MergeNames& names)
+{
+    const Text converted = FromUtf8(printed);
+    const Text spellings[] = {printed, converted};
+    for (const Text& spelling : spellings) {
+        for (TextArray::size_type i = 0; i < names.given.size() && i < names.shown.size(); ++i) {
+            if (!spelling.empty() && spelling == names.given[i])
+                return names.shown[i];
+        }
+    }
+    for (const Text& spelling : spellings) {
+        const Text name = LastComponent(spelling);
+        for (TextArray::size_type i = 0; i < names.given.size() && i < names.shown.size(); ++i) {
+            if (!name.empty() && SamePath(name, LastComponent(names.given[i])))
+                return names.shown[i];
+        }
+    }
+    return converted.empty() ? printed : converted;
+}
+
+// The line after the one at index, which names the file, without its
+// indent.
+Text NamedFile(const TextArray& lines, TextArray::size_type index)
+{
+    return index + 1 < lines.size() ? Trimmed(lines[index + 1]) : Text();
+}
+
+Text Quoted(const Text& name)
+{
+    return "“" + name + "”";
+}
+
+Text InputFailure(const TextArray& lines, TextArray::size_type at, const MergeNames& names)
+{
+    const Text file = Quoted(ShownInput(NamedFile(lines, at), names));
+    bool encrypted = false, missing = false;
+    // What went wrong stands just before the file (pdftk-java's "Invalid
+    // PDF" and "Unable to find file") or just after it (the password).
+    for (TextArray::size_type i = at > 0 ? at - 1 : 0; i < lines.size() && i <= at + 2; ++i) {
+        encrypted = encrypted || Contains(lines[i], kPasswordRequired) || Contains(lines[i], kUnknownEncryption);
+        missing = missing || Contains(lines[i], kNoSuchFile);
+    }
+    if (encrypted)
+        return "文件" + file + "已加密，需要密码才能打开：请先去掉它的密码，再合并";
+    if (missing)
+        return "找不到文件" + file + "：它在合并前被移走或删除了";
+    return "文件" + file + "已损坏，或不是 PDF 文件";
+}
+
+Text OutputFailure(const MergeNames& names, OutputObstacle obstacle)
+{
+    const Text start = "无法写入合并文件" + Quoted(names.output) + "：";
+    switch (obstacle) {
+    case FolderInTheWay: return start + "那里已有一个同名的文件夹";
+    case ReadOnlyInTheWay: return start + "已有的同名文件是只读的";
+    case FileInTheWay: return start + "它可能正在其他程序中打开，请关闭后再合并";
+    case NothingInTheWay: break;
+    }
+    return start + "存放目录可能不允许写入";
+}
+
+Text HexCode(DWORD code)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "0x%08lX", static_cast<unsigned long>(code));
+    return text;
+}
+
+}  // namespace
+
+Text FailureOfMerge(DWORD exitCode, const Text& printed, const MergeNames& names, OutputObstacle obstacle)
+{
+    if (exitCode == kDllNotFound)
+        return kDllMissing;
+    if (exitCode == kInvalidImage)
+        return kNotForThisWindows;
+    if (exitCode >= kFirstException)
+        return "pdftk.exe 异常结束（代码 " + HexCode(exitCode) + "）";
+    const TextArray lines = Lines(printed);
+    for (TextArray::size_type i = 0; i < lines.size(); ++i) {
+        if (StartsWith(lines[i], kOpenInputFailed) || StartsWith(lines[i], kOpenPdfFailed))
+            return InputFailure(lines, i, names);
+        if (StartsWith(lines[i], kOpenOutputFailed))
+            return OutputFailure(names, obstacle);
+    }
+    Text reason = "pdftk 退出代码 " + std::to_string(static_cast<unsigned long>(exitCode));
+    const Text last = LastLine(printed);
+    if (!last.empty())
+        reason += "\r\n" + last;
+    return reason;
+}
+
+Text LastLine(const Text& text)
+{
+    const TextArray lines = Lines(text);
+    for (TextArray::size_type i = lines.size(); i > 0; --i) {
+        const Text line = Trimmed(lines[i - 1]);
+        if (!line.empty())
+            return line;
+    }
+    return Text();
+}
+
+Text StartFailureReason(DWORD error)
+{
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return "找不到 pdftk.exe";
+    if (error == ERROR_BAD_EXE_FORMAT || error == ERROR_EXE_MACHINE_TYPE_MISMATCH)
+        return kNotForThisWindows;
+    return "无法启动 pdftk.exe（错误代码 " + std::to_string(static_cast<unsigned long>(error)) + "）";
+}

@@ -421,3 +421,26 @@ TEST_CASE_FIXTURE(RowsFixture, "Ctrl+C copies the selected row; in an edit box i
     // Without Ctrl, C is the list's own (it finds rows by their first letter).
     CHECK_FALSE(Key(list, 'C'));
 }
+
+TEST_CASE_FIXTURE(MergeWindow, "a merged row of a folder the code page cannot spell opens its file by its real name")
+{
+    REQUIRE(window != NULL);
+    InstallPdftk();
+    const std::wstring name = L"한글 보고서";
+    const std::string folder = root.MakeFolderW(name);
+    root.MakeFileW(name + L"\\a.pdf");
+    // As a scan lists it: under its short name.
+    int row = InsertRow(list, 0, "1");
+    SetCellText(list, row, ColumnTitle, FileTitle(folder));
+    SetCellText(list, row, ColumnPath, folder);
+    RunToEnd();
+    REQUIRE(Statuses() == std::vector<std::string>{"已处理"});
+    RecordingAssociation pdf({L".pdf"});
+    Select(0);
+    CHECK(Key(list, VK_RETURN));
+    const std::vector<std::wstring> opened = pdf.Opened();
+    REQUIRE(opened.size() == 1);
+    CHECK(FullLongPath(opened[0]) == FullLongPath(ToWide(output) + L"\\" + name + L".pdf"));
+    // The real name itself, not a short name that leads to the same file.
+    CHECK(opened[0].find(name + L".pdf") != std::wstring::npos);
+}

@@ -7,7 +7,11 @@
 
 #include "app/folder_commands.h"
 #include "app/folder_drop.h"
+#include "app/merge_progress.h"
 #include "app/program_end.h"
+#include "app/row_actions.h"
+#include "app/row_tip.h"
+#include "app/status_colors.h"
 #include "app/window_dpi.h"
 #include "app/window_layout.h"
 #include "jobs/folder_list.h"
@@ -98,6 +102,7 @@ LRESULT OnCreate(HWND window)
     LayOutControls(window, dpi, state->font);
     DragAcceptFiles(window, TRUE);
     state->merges = CreateMergeQueue(window, GetDlgItem(window, 超级列表框1), MergeSlots(LogicalProcessors()));
+    AttachRowTip(window, GetDlgItem(window, 超级列表框1));
     return 0;
 }
 
@@ -110,12 +115,20 @@ void RunMerge(HWND window)
         state->runAgain = true;
         return;
     }
+    StartMergeProgress(*state->merges);
     do {
         state->runAgain = false;
         state->reachingRows = true;
         MergeAll(*state->merges, GetDlgItem(window, 编辑框2));
         state->reachingRows = false;
     } while (state->runAgain);
+    ShowMergeProgress(window, *state->merges, false);
+}
+
+void ScanFolder(HWND window)
+{
+    ClearMergeSummary(window, *StateOf(window)->merges);
+    SelectSourceFolder(window);
 }
 
 LRESULT OnCommand(HWND window, int id, int code)
@@ -123,7 +136,7 @@ LRESULT OnCommand(HWND window, int id, int code)
     if (code != BN_CLICKED)
         return 0;
     switch (id) {
-    case 按钮1: SelectSourceFolder(window); break;
+    case 按钮1: ScanFolder(window); break;
     case 按钮3: SetOutputFolder(window); break;
     case 按钮2: RunMerge(window); break;
     case 按钮4: ExitProgram(); break;
@@ -177,36 +190,38 @@ LRESULT OnNcDestroy(HWND window)
 
 LRESULT OnMergeEndedMessage(HWND window, LPARAM id)
 {
-    if (StateOf(window)->merges)
-        OnMergeEnded(*StateOf(window)->merges, id);
+    WindowState* state = StateOf(window);
+    if (state->merges) {
+        OnMergeEnded(*state->merges, id);
+        ShowMergeProgress(window, *state->merges, state->reachingRows);
+    }
     return 0;
 }
 
-// The tip of a row that reads 处理失败 tells why; other rows keep the
-// list's own tip.
-void ShowFailureTip(const MergeQueue& merges, NMLVGETINFOTIPA& tip)
-{
-    const Text reason = FailureReason(merges, RowFromBottom(merges.list, tip.iItem));
-    if (!reason.empty() && tip.pszText != NULL && tip.cchTextMax > 0)
-        lstrcpynA(tip.pszText, reason.c_str(), tip.cchTextMax);
-}
-
-void ShowFailureTip(const MergeQueue& merges, NMLVGETINFOTIPW& tip)
-{
-    const std::wstring reason = ToWide(FailureReason(merges, RowFromBottom(merges.list, tip.iItem)));
-    if (!reason.empty() && tip.pszText != NULL && tip.cchTextMax > 0)
-        lstrcpynW(tip.pszText, reason.c_str(), tip.cchTextMax);
-}
-
+// Notifications of the folder list: its cells' colours, its own info tip,
+// a double-click on a row.
 LRESULT OnNotify(HWND window, NMHDR* header)
 {
-    const bool tip = header->code == LVN_GETINFOTIPA || header->code == LVN_GETINFOTIPW;
-    if (!tip || header->idFrom != 超级列表框1 || !StateOf(window)->merges)
+    // By its handle: the tip's notifications carry the list's handle as
+    // their id.
+    const MergeQueue* merges = StateOf(window)->merges.get();
+    if (merges == NULL || header->hwndFrom != merges->list)
         return 0;
-    if (header->code == LVN_GETINFOTIPA)
-        ShowFailureTip(*StateOf(window)->merges, *reinterpret_cast<NMLVGETINFOTIPA*>(header));
-    else if (header->code == LVN_GETINFOTIPW)
-        ShowFailureTip(*StateOf(window)->merges, *reinterpret_cast<NMLVGETINFOTIPW*>(header));
+    switch (header->code) {
+    case NM_CUSTOMDRAW: return DrawListCell(*reinterpret_cast<NMLVCUSTOMDRAW*>(header));
+    case LVN_GETINFOTIPA:
+    case LVN_GETINFOTIPW: AnswerListInfoTip(*merges, header); break;
+    case NM_DBLCLK:
+        ActivateRow(window, RowAt(header->hwndFrom, reinterpret_cast<NMITEMACTIVATE*>(header)->ptAction));
+        break;
+    }
+    return 0;
+}
+
+LRESULT OnContextMenu(HWND window, HWND target, LPARAM point)
+{
+    if (target == GetDlgItem(window, 超级列表框1))
+        ShowRowMenu(window, target, point);
     return 0;
 }
 
@@ -220,6 +235,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DESTROY: return OnDestroy(window);
     case WM_NCDESTROY: return OnNcDestroy(window);
     case WM_NOTIFY: return OnNotify(window, reinterpret_cast<NMHDR*>(lParam));
+    case WM_CONTEXTMENU: return OnContextMenu(window, reinterpret_cast<HWND>(wParam), lParam);
     case WM_DPICHANGED: return OnDpiChanged(window, StateOf(window)->font, wParam, lParam);
     case WM_DROPFILES: return OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
     case kMergeEndedMessage: return OnMergeEndedMessage(window, lParam);
@@ -299,7 +315,16 @@ bool HandleWindowKey(HWND window, const MSG& msg)
         SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         return true;
     case VK_RETURN:
+        // On the selected row of the list; elsewhere it does nothing.
+        if (msg.hwnd == GetDlgItem(window, 超级列表框1))
+            ActivateRow(window, SelectedRow(msg.hwnd));
+        return true;
     case VK_F1:
+        return true;
+    case 'C':
+        if (msg.hwnd != GetDlgItem(window, 超级列表框1) || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0)
+            return false;
+        RunRowCommand(window, SelectedRow(msg.hwnd), CommandCopyRow);
         return true;
     }
     return false;

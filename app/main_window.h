@@ -31,8 +31,10 @@ MergeQueue* MainWindowMerges(HWND window);
 HWND CreateMainWindow(HINSTANCE instance);
 
 // Handles the keys that the window itself owns, whichever control has the
-// focus: Tab and Shift+Tab move the focus, Esc closes the window, Enter and
-// F1 do nothing. True when the message was taken.
+// focus: Tab and Shift+Tab move the focus, Esc closes the window, F1 does
+// nothing; Enter acts on the list's selected row while the list has the
+// focus and does nothing elsewhere; Ctrl+C in the list copies the selected
+// row. True when the message was taken.
 bool HandleWindowKey(HWND window, const MSG& msg);
 
 // The same for a message taken off the queue anywhere else, as during a

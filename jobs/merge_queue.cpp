@@ -106,6 +106,19 @@ void SetRowStatus(MergeQueue& queue, int rowFromBottom, const char* status)
     SetCellText(queue.list, RowIndexFromBottom(queue.list, rowFromBottom), ColumnStatus, status);
 }
 
+void MarkFailed(MergeQueue& queue, int rowFromBottom, const Text& reason)
+{
+    queue.failures[rowFromBottom] = reason;
+    SetRowStatus(queue, rowFromBottom, kStatusFailed);
+}
+
+// A queued merge that has ended, or could not start.
+void CountEnded(MergeQueue& queue, bool done)
+{
+    ++queue.tally.ended;
+    ++(done ? queue.tally.done : queue.tally.failed);
+}
+
 bool IsLastStep(const RunningMerge& merge)
 {
     return merge.step == merge.job.parts.size();
@@ -161,7 +174,8 @@ void StartMerge(MergeQueue& queue, const MergeJob& job)
     merge->job = job;
     const Text failure = StartStep(queue, *merge);
     if (!failure.empty()) {
-        FailRow(queue, job.rowFromBottom, StepReason(*merge, failure));
+        MarkFailed(queue, job.rowFromBottom, StepReason(*merge, failure));
+        CountEnded(queue, false);
         return;
     }
     SetRowStatus(queue, job.rowFromBottom, kStatusRunning);
@@ -260,20 +274,28 @@ void QueueMerge(MergeQueue& queue, const MergeJob& job)
 {
     queue.failures.erase(job.rowFromBottom);
     SetRowStatus(queue, job.rowFromBottom, kStatusWaiting);
+    ++queue.tally.reached;
     queue.waiting.push_back(job);
     StartWaitingMerges(queue);
 }
 
 void FailRow(MergeQueue& queue, int rowFromBottom, const Text& reason)
 {
-    queue.failures[rowFromBottom] = reason;
-    SetRowStatus(queue, rowFromBottom, kStatusFailed);
+    ++queue.tally.reached;
+    CountEnded(queue, false);
+    MarkFailed(queue, rowFromBottom, reason);
 }
 
 Text FailureReason(const MergeQueue& queue, int rowFromBottom)
 {
     std::map<int, Text>::const_iterator found = queue.failures.find(rowFromBottom);
     return found == queue.failures.end() ? Text() : found->second;
+}
+
+std::wstring WrittenFile(const MergeQueue& queue, int rowFromBottom)
+{
+    std::map<int, std::wstring>::const_iterator found = queue.written.find(rowFromBottom);
+    return found == queue.written.end() ? std::wstring() : found->second;
 }
 
 void OnMergeEnded(MergeQueue& queue, LPARAM id)
@@ -314,12 +336,16 @@ void OnMergeEnded(MergeQueue& queue, LPARAM id)
         outcome.status = kStatusFailed;
         outcome.reason = "无法把合并文件改名为 " + SpellableName(merge->job.finalPath, std::wstring());
     }
-    if (outcome.status == kStatusDone) {
+    const bool done = outcome.status == kStatusDone;
+    if (done) {
         queue.failures.erase(merge->job.rowFromBottom);
+        queue.written[merge->job.rowFromBottom] =
+            LongPathOf(merge->job.finalPath.empty() ? ToWide(merge->job.output) : merge->job.finalPath);
         SetRowStatus(queue, merge->job.rowFromBottom, kStatusDone);
     } else {
-        FailRow(queue, merge->job.rowFromBottom, outcome.reason);
+        MarkFailed(queue, merge->job.rowFromBottom, outcome.reason);
     }
+    CountEnded(queue, done);
     merge.reset();
     StartWaitingMerges(queue);
 }

@@ -50,6 +50,15 @@ struct MergeJob {
 
 struct RunningMerge;
 
+// How the rows reached since the window last started counting have ended:
+// a row that fails when reached counts as reached and ended at once.
+struct MergeTally {
+    int reached = 0;
+    int ended = 0;
+    int done = 0;
+    int failed = 0;
+};
+
 struct MergeQueue {
     HWND window = NULL;  // receives kMergeEndedMessage
     HWND list = NULL;
@@ -57,6 +66,10 @@ struct MergeQueue {
     std::vector<MergeJob> waiting;  // in the order the runs reached them
     std::list<std::unique_ptr<RunningMerge>> running;
     std::map<int, Text> failures;  // why a row failed, by its place from the bottom
+    // The file that the row's last successful merge wrote, under its real
+    // name, by the row's place from the bottom.
+    std::map<int, std::wstring> written;
+    MergeTally tally;
     LPARAM nextId = 1;
 
     MergeQueue() = default;
@@ -78,10 +91,13 @@ bool MergesPending(const MergeQueue& queue);
 // The row waits for its merge, which starts as soon as a place and its
 // output file are free.
 void QueueMerge(MergeQueue& queue, const MergeJob& job);
-// The row reads 处理失败, and the reason is kept for its tip.
+// The row, reached by a run, reads 处理失败 without a merge, and the
+// reason is kept for its tip.
 void FailRow(MergeQueue& queue, int rowFromBottom, const Text& reason);
 // Why the row failed, "" unless it reads 处理失败.
 Text FailureReason(const MergeQueue& queue, int rowFromBottom);
+// The file that the row's last successful merge wrote, "" when none has.
+std::wstring WrittenFile(const MergeQueue& queue, int rowFromBottom);
 
 // The handler of kMergeEndedMessage: writes the ended merge's status and
 // starts what waits.

@@ -233,31 +233,33 @@ Text SpellablePath(const std::wstring& path)
     return ToAnsi(shortPath, shortSpelled) ? shortSpelled : spelled;
 }
 
-Text LongPath(const Text& path)
+std::wstring LongPathOf(const std::wstring& path)
 {
-    const std::wstring wide = ToWide(path);
-    DWORD needed = GetLongPathNameW(wide.c_str(), NULL, 0);
+    DWORD needed = GetLongPathNameW(path.c_str(), NULL, 0);
     if (needed == 0)
         return path;
     std::wstring longPath(needed, L'\0');
-    DWORD written = GetLongPathNameW(wide.c_str(), &longPath[0], needed);
+    DWORD written = GetLongPathNameW(path.c_str(), &longPath[0], needed);
+    // The path may have gone or grown between the two calls.
     if (written == 0 || written >= needed)
         return path;
     longPath.resize(written);
-    return SpellablePath(longPath);
+    return longPath;
+}
+
+Text LongPath(const Text& path)
+{
+    const std::wstring wide = ToWide(path);
+    const std::wstring longPath = LongPathOf(wide);
+    return longPath == wide ? path : SpellablePath(longPath);
 }
 
 std::wstring LongName(const Text& path)
 {
     const std::wstring wide = ToWide(path);
-    DWORD needed = GetLongPathNameW(wide.c_str(), NULL, 0);
-    if (needed == 0)
+    if (GetFileAttributesW(wide.c_str()) == INVALID_FILE_ATTRIBUTES)
         return std::wstring();
-    std::wstring longPath(needed, L'\0');
-    DWORD written = GetLongPathNameW(wide.c_str(), &longPath[0], needed);
-    if (written == 0 || written >= needed)
-        return std::wstring();
-    longPath.resize(written);
+    const std::wstring longPath = LongPathOf(wide);
     const std::wstring::size_type cut = longPath.find_last_of(L"\\/");
     return cut == std::wstring::npos ? longPath : longPath.substr(cut + 1);
 }

@@ -50,6 +50,10 @@ Text SpellableName(const std::wstring& name, const std::wstring& shortName);
 // the path with "?".
 Text SpellablePath(const std::wstring& path);
 
+// The long form of an existing path, through short names too; the path
+// itself when it does not exist.
+std::wstring LongPathOf(const std::wstring& path);
+
 // The long form of an existing path, through short names too, spelled as
 // SpellablePath spells it; the path itself when it does not exist.
 Text LongPath(const Text& path);

@@ -552,7 +552,7 @@ TEST_CASE_FIXTURE(MergeFixture, "clicks while the run reaches the rows: 合并 r
 
 // Wine 8's list view sends no LVN_GETINFOTIP when the pointer rests on an
 // item, so the window's answer to that notification is what is tested.
-TEST_CASE_FIXTURE(MergeFixture, "the tip of a failed row says why; other rows keep the list's own")
+TEST_CASE_FIXTURE(MergeFixture, "the list's own tip shows nothing over a failed row, whose reason has a tip of its own")
 {
     REQUIRE(window != NULL);
     InstallPdftk();
@@ -561,7 +561,8 @@ TEST_CASE_FIXTURE(MergeFixture, "the tip of a failed row says why; other rows ke
     AddRow("Empty");
     RunToEnd();
     REQUIRE(Statuses() == std::vector<std::string>{"已处理", "处理失败"});
-    CHECK(RowTip(window, 1, "") == "目录中没有 PDF 文件");
+    CHECK(Reason(1) == "目录中没有 PDF 文件");
+    CHECK(RowTip(window, 1, "2") == "");
     CHECK(RowTip(window, 0, "Alpha") == "Alpha");
 }
 

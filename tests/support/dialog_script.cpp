@@ -26,6 +26,9 @@ BOOL CALLBACK CollectStatic(HWND child, LPARAM lParam)
 DialogSeen Inspect(HWND dialog)
 {
     DialogSeen seen;
+    char title[256] = "";
+    GetWindowTextA(dialog, title, sizeof(title));
+    seen.title = title;
     EnumChildWindows(dialog, CollectStatic, reinterpret_cast<LPARAM>(&seen));
     seen.owner = GetWindow(dialog, GW_OWNER);
     seen.editField = GetDlgItem(dialog, kFolderDialogEdit) != NULL;

@@ -13,6 +13,7 @@ struct DialogStep {
 
 // What the test found in a folder dialog.
 struct DialogSeen {
+    std::string title;
     std::vector<std::string> texts;  // the texts of its static controls
     HWND owner = NULL;
     bool editField = false;        // the field for typing a folder name

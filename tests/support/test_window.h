@@ -27,7 +27,8 @@ void DestroyAndDrain(HWND window);
 // ended (none waits or runs); false when they have not after timeoutMs.
 bool WaitForMerges(HWND mainWindow, DWORD timeoutMs = 20000, const std::function<void()>& meanwhile = nullptr);
 
-// The tip that the main window gives for a row of its list when the list
-// asks (LVN_GETINFOTIPA), starting from the text shown. Wine 8's list view
-// never asks when the pointer rests on an item, so the tests ask instead.
+// The info tip that the main window gives for a row of its list when the
+// list asks (LVN_GETINFOTIPA), starting from the text shown. Wine 8's list
+// view never asks when the pointer rests on an item, so the tests ask
+// instead.
 std::string RowTip(HWND mainWindow, int row, const char* shown);

@@ -1,0 +1,127 @@
+#include "app/row_tip.h"
+
+#include <string>
+
+#include "app/main_window.h"
+#include "jobs/folder_list.h"
+#include "sys/paths.h"
+
+namespace {
+
+const UINT_PTR kTipSubclass = 1;
+// Wide enough for a path; longer reasons wrap, and their own line breaks
+// hold.
+const int kTipWidth = 400;
+
+struct RowTip {
+    HWND tip = NULL;
+    std::wstring shown;  // the tool's text now
+};
+
+TTTOOLINFOW ToolOf(HWND list, const std::wstring& text)
+{
+    TTTOOLINFOW tool = {};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND;
+    tool.hwnd = GetParent(list);
+    tool.uId = reinterpret_cast<UINT_PTR>(list);
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    return tool;
+}
+
+// The reason of the failed row under the point of the list, "" elsewhere.
+std::wstring ReasonAt(HWND list, POINT point)
+{
+    const MergeQueue* merges = MainWindowMerges(GetParent(list));
+    if (merges == NULL)
+        return std::wstring();
+    LVHITTESTINFO hit = {};
+    hit.pt = point;
+    const int row = static_cast<int>(SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (row < 0 || hit.iItem < 0 || !(hit.flags & LVHT_ONITEM))
+        return std::wstring();
+    return ToWide(FailureReason(*merges, RowFromBottom(list, hit.iItem)));
+}
+
+// A tip of another row goes at once; the new text shows once the pointer
+// rests again. A tip with no text never shows.
+void ShowReason(HWND list, RowTip& state, const std::wstring& reason)
+{
+    if (reason == state.shown)
+        return;
+    SendMessageW(state.tip, TTM_POP, 0, 0);
+    state.shown = reason;
+    TTTOOLINFOW tool = ToolOf(list, state.shown);
+    SendMessageW(state.tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void FollowPointer(HWND list, RowTip& state, LPARAM position)
+{
+    POINT point = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
+    ShowReason(list, state, ReasonAt(list, point));
+    // Told when the pointer leaves the list, however fast it goes.
+    TRACKMOUSEEVENT leave = {sizeof(leave), TME_LEAVE, list, 0};
+    TrackMouseEvent(&leave);
+}
+
+LRESULT CALLBACK ListWithTip(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+{
+    RowTip* state = reinterpret_cast<RowTip*>(data);
+    if (message == WM_NCDESTROY) {
+        RemoveWindowSubclass(list, ListWithTip, kTipSubclass);
+        // The window it belongs to may have taken it along already.
+        if (IsWindow(state->tip))
+            DestroyWindow(state->tip);
+        delete state;
+        return DefSubclassProc(list, message, wParam, lParam);
+    }
+    if (message == WM_MOUSEMOVE)
+        FollowPointer(list, *state, lParam);
+    else if (message == WM_MOUSELEAVE)
+        ShowReason(list, *state, std::wstring());
+    if ((message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSELEAVE) {
+        MSG relayed = {list, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
+        SendMessageW(state->tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    }
+    return DefSubclassProc(list, message, wParam, lParam);
+}
+
+}  // namespace
+
+bool AttachRowTip(HWND window, HWND list)
+{
+    INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_TAB_CLASSES};
+    InitCommonControlsEx(&classes);
+    HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, NULL, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, NULL,
+                               GetModuleHandleA(NULL), NULL);
+    if (tip == NULL)
+        return false;
+    SendMessageW(tip, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, kTipWidth);
+    RowTip* state = new RowTip;
+    state->tip = tip;
+    TTTOOLINFOW tool = ToolOf(list, state->shown);
+    if (!SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) ||
+        !SetWindowSubclass(list, ListWithTip, kTipSubclass, reinterpret_cast<DWORD_PTR>(state))) {
+        DestroyWindow(tip);
+        delete state;
+        return false;
+    }
+    return true;
+}
+
+void AnswerListInfoTip(const MergeQueue& merges, NMHDR* header)
+{
+    if (header->code == LVN_GETINFOTIPA) {
+        NMLVGETINFOTIPA& tip = *reinterpret_cast<NMLVGETINFOTIPA*>(header);
+        if (!FailureReason(merges, RowFromBottom(merges.list, tip.iItem)).empty() && tip.pszText != NULL &&
+            tip.cchTextMax > 0)
+            tip.pszText[0] = '\0';
+    } else if (header->code == LVN_GETINFOTIPW) {
+        NMLVGETINFOTIPW& tip = *reinterpret_cast<NMLVGETINFOTIPW*>(header);
+        if (!FailureReason(merges, RowFromBottom(merges.list, tip.iItem)).empty() && tip.pszText != NULL &&
+            tip.cchTextMax > 0)
+            tip.pszText[0] = L'\0';
+    }
+}

@@ -1,0 +1,118 @@
+#include <doctest.h>
+
+#include <windows.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "app/merge_progress.h"
+#include "app/row_actions.h"
+#include "app/status_colors.h"
+
+TEST_CASE("the colour of the 状态 cell by its word, and under a high-contrast theme")
+{
+    struct Case {
+        const char* status;
+        bool highContrast;
+        COLORREF color;
+    } cases[] = {
+        {"处理失败", false, RGB(192, 0, 0)},
+        {"已处理", false, RGB(0, 128, 0)},
+        {"", false, CLR_DEFAULT},
+        {"等待中", false, CLR_DEFAULT},
+        {"处理中", false, CLR_DEFAULT},
+        {"处理失败 ", false, CLR_DEFAULT},
+        {"处理失败", true, CLR_DEFAULT},
+        {"已处理", true, CLR_DEFAULT},
+    };
+    for (const Case& c : cases) {
+        INFO("status \"" << c.status << "\", high contrast " << c.highContrast);
+        CHECK(StatusTextColor(c.status, c.highContrast) == c.color);
+    }
+}
+
+namespace {
+
+// The contrast of a colour against white, as the accessibility guidelines
+// reckon it.
+double Luminance(COLORREF color)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(color)) + 0.7152 * channel(GetGValue(color)) +
+           0.0722 * channel(GetBValue(color));
+}
+
+}  // namespace
+
+TEST_CASE("both colours read on white")
+{
+    for (const char* status : {"处理失败", "已处理"}) {
+        INFO(std::string(status));
+        const double contrast = 1.05 / (Luminance(StatusTextColor(status, false)) + 0.05);
+        CHECK(contrast >= 4.5);
+    }
+}
+
+TEST_CASE("the caption while merges wait or run, and once the last has ended")
+{
+    struct Case {
+        const char* name;
+        MergeTally tally;
+        bool pending;
+        const char* caption;
+    } cases[] = {
+        {"no row reached yet", {0, 0, 0, 0}, false, "Quorvane"},
+        {"a run that reached no row", {0, 0, 0, 0}, true, "Quorvane"},
+        {"none ended yet", {3, 0, 0, 0}, true, "Quorvane - 合并中 0/3"},
+        {"some ended", {50, 17, 16, 1}, true, "Quorvane - 合并中 17/50"},
+        {"all ended but the run still reaches rows", {2, 2, 2, 0}, true, "Quorvane - 合并中 2/2"},
+        {"the summary", {50, 50, 48, 2}, false, "Quorvane - 已处理 48，处理失败 2"},
+        {"the summary without a failure", {3, 3, 3, 0}, false, "Quorvane - 已处理 3，处理失败 0"},
+        {"the summary of rows that all failed when reached", {2, 2, 0, 2}, false, "Quorvane - 已处理 0，处理失败 2"},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.name));
+        CHECK(ProgressCaption(c.tally, c.pending) == c.caption);
+    }
+}
+
+TEST_CASE("the context menu of a row: which items apply to which row")
+{
+    const std::vector<std::string> texts = {"打开合并文件", "打开所在目录", "打开存放目录", "复制", "复制失败原因"};
+    struct Case {
+        const char* name;
+        const char* status;
+        bool hasMergedFile;
+        std::vector<bool> enabled;
+    } cases[] = {
+        {"a row no run has reached", "", false, {false, true, false, true, false}},
+        {"a waiting row", "等待中", false, {false, true, false, true, false}},
+        {"a running row merged before", "处理中", true, {false, true, true, true, false}},
+        {"a merged row", "已处理", true, {true, true, true, true, false}},
+        {"a failed row", "处理失败", false, {false, true, false, true, true}},
+        {"a failed row merged before", "处理失败", true, {false, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.name));
+        const std::vector<RowMenuItem> items = RowMenuItems(c.status, c.hasMergedFile);
+        REQUIRE(items.size() == texts.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            CAPTURE(i);
+            CHECK(items[i].text == texts[i]);
+            CHECK(items[i].command == static_cast<RowCommand>(CommandOpenMerged + i));
+            CHECK(items[i].enabled == c.enabled[i]);
+        }
+    }
+}
+
+TEST_CASE("a copied row is its four cells, tab-separated; a failed row's box names its folder")
+{
+    CHECK(RowCopyLine({"1", "报表", "D:\\扫描\\报表", "已处理"}) == "1\t报表\tD:\\扫描\\报表\t已处理");
+    CHECK(RowCopyLine({"2", "空 目录", "D:\\空 目录", ""}) == "2\t空 目录\tD:\\空 目录\t");
+    CHECK(FailureMessage("报表", "D:\\扫描\\报表", "目录中没有 PDF 文件") ==
+          "目录“报表”处理失败：\r\nD:\\扫描\\报表\r\n\r\n目录中没有 PDF 文件");
+}

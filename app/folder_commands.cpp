@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/main_window.h"
+#include "app/merge_progress.h"
 #include "jobs/folder_list.h"
 #include "jobs/folder_scan.h"
 #include "sys/paths.h"
@@ -45,6 +46,9 @@ void SetOutputFolder(HWND window)
 
 void ScanSourceFolder(HWND window, const Text& folder)
 {
+    // A scan ends the summary of the last merges.
+    if (const MergeQueue* merges = MainWindowMerges(window))
+        ClearMergeSummary(window, *merges);
     SetControlText(window, 编辑框1, folder);
     const Text shown = ControlText(window, 编辑框1);
     // Cancel leaves no folder: scanning "" would list the root of the

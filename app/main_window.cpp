@@ -125,18 +125,12 @@ void RunMerge(HWND window)
     ShowMergeProgress(window, *state->merges, false);
 }
 
-void ScanFolder(HWND window)
-{
-    ClearMergeSummary(window, *StateOf(window)->merges);
-    SelectSourceFolder(window);
-}
-
 LRESULT OnCommand(HWND window, int id, int code)
 {
     if (code != BN_CLICKED)
         return 0;
     switch (id) {
-    case 按钮1: ScanFolder(window); break;
+    case 按钮1: SelectSourceFolder(window); break;
     case 按钮3: SetOutputFolder(window); break;
     case 按钮2: RunMerge(window); break;
     case 按钮4: ExitProgram(); break;

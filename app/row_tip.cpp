@@ -4,6 +4,7 @@
 
 #include "app/main_window.h"
 #include "jobs/folder_list.h"
+#include "sys/newer_calls.h"
 #include "sys/paths.h"
 
 namespace {
@@ -11,7 +12,7 @@ namespace {
 const UINT_PTR kTipSubclass = 1;
 // Wide enough for a path; longer reasons wrap, and their own line breaks
 // hold.
-const int kTipWidth = 400;
+const int kTipWidth = 400;  // at 100 %
 
 struct RowTip {
     HWND tip = NULL;
@@ -50,6 +51,10 @@ void ShowReason(HWND list, RowTip& state, const std::wstring& reason)
     if (reason == state.shown)
         return;
     SendMessageW(state.tip, TTM_POP, 0, 0);
+    // In the list's font and at its screen's scaling, which may have
+    // changed since the last tip.
+    SendMessageW(state.tip, WM_SETFONT, SendMessageW(list, WM_GETFONT, 0, 0), FALSE);
+    SendMessageW(state.tip, TTM_SETMAXTIPWIDTH, 0, MulDiv(kTipWidth, static_cast<int>(WindowDpi(list)), kDefaultDpi));
     state.shown = reason;
     TTTOOLINFOW tool = ToolOf(list, state.shown);
     SendMessageW(state.tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
@@ -97,8 +102,6 @@ bool AttachRowTip(HWND window, HWND list)
                                GetModuleHandleA(NULL), NULL);
     if (tip == NULL)
         return false;
-    SendMessageW(tip, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    SendMessageW(tip, TTM_SETMAXTIPWIDTH, 0, kTipWidth);
     RowTip* state = new RowTip;
     state->tip = tip;
     TTTOOLINFOW tool = ToolOf(list, state->shown);

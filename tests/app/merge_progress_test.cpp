@@ -8,6 +8,8 @@
 #include "app/merge_progress.h"
 #include "app/merge_window.h"
 #include "support/dialog_script.h"
+#include "support/shell_drop.h"
+#include "sys/paths.h"
 
 namespace {
 
@@ -118,6 +120,12 @@ TEST_CASE("the summary stays until the next 合并 or scan, which start a new co
         f.Click(按钮1);
         CHECK(script.seen().size() == 1);
     }
+    CHECK(f.Caption() == "Quorvane");
+
+    // So does a folder dropped onto the list, which is a scan too.
+    f.Click(按钮2);
+    REQUIRE(f.Caption() == "Quorvane - 已处理 0，处理失败 2");
+    Drop(f.window, {ToWide(f.root.MakeFolder("dropped"))}, OntoList);
     CHECK(f.Caption() == "Quorvane");
 
     // A 合并 while merges still run adds its rows to the count.

@@ -9,7 +9,6 @@
 
 namespace {
 
-const UINT_PTR kTipSubclass = 1;
 // Wide enough for a path; longer reasons wrap, and their own line breaks
 // hold.
 const int kTipWidth = 400;  // at 100 %
@@ -17,7 +16,17 @@ const int kTipWidth = 400;  // at 100 %
 struct RowTip {
     HWND tip = NULL;
     std::wstring shown;  // the tool's text now
+    WNDPROC listProc = NULL;
 };
+
+// The list is subclassed through its window procedure, its tip kept in its
+// user data: Wine keeps a SetWindowSubclass subclass in a window property,
+// which costs a server call on every message the list gets, and a scan
+// sends it thousands.
+RowTip* TipOf(HWND list)
+{
+    return reinterpret_cast<RowTip*>(GetWindowLongPtrW(list, GWLP_USERDATA));
+}
 
 TTTOOLINFOW ToolOf(HWND list, const std::wstring& text)
 {
@@ -69,16 +78,18 @@ void FollowPointer(HWND list, RowTip& state, LPARAM position)
     TrackMouseEvent(&leave);
 }
 
-LRESULT CALLBACK ListWithTip(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data)
+LRESULT CALLBACK ListWithTip(HWND list, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    RowTip* state = reinterpret_cast<RowTip*>(data);
+    RowTip* state = TipOf(list);
+    const WNDPROC listProc = state->listProc;
     if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(list, ListWithTip, kTipSubclass);
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(listProc));
+        SetWindowLongPtrW(list, GWLP_USERDATA, 0);
         // The window it belongs to may have taken it along already.
         if (IsWindow(state->tip))
             DestroyWindow(state->tip);
         delete state;
-        return DefSubclassProc(list, message, wParam, lParam);
+        return CallWindowProcW(listProc, list, message, wParam, lParam);
     }
     if (message == WM_MOUSEMOVE)
         FollowPointer(list, *state, lParam);
@@ -88,7 +99,7 @@ LRESULT CALLBACK ListWithTip(HWND list, UINT message, WPARAM wParam, LPARAM lPar
         MSG relayed = {list, message, wParam, lParam, static_cast<DWORD>(GetMessageTime()), {}};
         SendMessageW(state->tip, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
     }
-    return DefSubclassProc(list, message, wParam, lParam);
+    return CallWindowProcW(listProc, list, message, wParam, lParam);
 }
 
 }  // namespace
@@ -105,12 +116,14 @@ bool AttachRowTip(HWND window, HWND list)
     RowTip* state = new RowTip;
     state->tip = tip;
     TTTOOLINFOW tool = ToolOf(list, state->shown);
-    if (!SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool)) ||
-        !SetWindowSubclass(list, ListWithTip, kTipSubclass, reinterpret_cast<DWORD_PTR>(state))) {
+    if (!SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
         DestroyWindow(tip);
         delete state;
         return false;
     }
+    SetWindowLongPtrW(list, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    state->listProc = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(list, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ListWithTip)));
     return true;
 }
 

@@ -198,6 +198,17 @@ std::string ToolProcess::CellText(int row, int column) const
     return text.data();
 }
 
+RECT ToolProcess::CellRect(int row, int column) const
+{
+    RECT cell = {LVIR_BOUNDS, column, 0, 0};
+    RemoteMemory memory(process_.hProcess, sizeof(cell));
+    memory.Write(0, &cell, sizeof(cell));
+    SendMessageA(Control(超级列表框1), LVM_GETSUBITEMRECT, row, reinterpret_cast<LPARAM>(memory.at(0)));
+    memory.Read(0, &cell, sizeof(cell));
+    MapWindowPoints(Control(超级列表框1), NULL, reinterpret_cast<POINT*>(&cell), 2);
+    return cell;
+}
+
 std::string ToolProcess::ControlText(int id) const
 {
     char text[2048] = "";

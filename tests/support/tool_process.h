@@ -60,6 +60,8 @@ public:
     int RowCount() const;
     std::string CellText(int row, int column) const;
     std::string ControlText(int id) const;
+    // A cell of the list, in screen coordinates.
+    RECT CellRect(int row, int column) const;
 
     // The exit code once the tool has ended, STILL_ACTIVE after 10 s.
     DWORD ExitCode();

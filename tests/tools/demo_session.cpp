@@ -33,11 +33,56 @@ void Print(const std::string& text)
     std::fflush(stdout);
 }
 
-// What the screen shows of the window, as a 24-bit BMP file.
-bool SaveWindowPicture(HWND window, const std::string& path)
+// The visible tip of the tool's process, NULL when none shows.
+struct TipSearch {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindTip(HWND window, LPARAM lParam)
+{
+    TipSearch& search = *reinterpret_cast<TipSearch*>(lParam);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    char name[64] = "";
+    GetClassNameA(window, name, sizeof(name));
+    if (owner == search.processId && lstrcmpiA(name, "tooltips_class32") == 0 && IsWindowVisible(window)) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// Rests the pointer on the 状态 cell of the row, as a user does to read
+// why it failed; the tip, NULL when none came up.
+HWND RestOnStatus(const ToolProcess& tool, int row)
+{
+    const RECT cell = tool.CellRect(row, ColumnStatus);
+    SetCursorPos((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+    INPUT nudge = {};
+    nudge.type = INPUT_MOUSE;
+    nudge.mi.dx = 1;
+    nudge.mi.dwFlags = MOUSEEVENTF_MOVE;
+    SendInput(1, &nudge, sizeof(nudge));
+    TipSearch search = {GetProcessId(tool.process()), NULL};
+    for (int i = 0; i < 60 && search.found == NULL; ++i) {
+        Sleep(50);
+        EnumWindows(FindTip, reinterpret_cast<LPARAM>(&search));
+    }
+    return search.found;
+}
+
+// What the screen shows of the window and of its tip, if one shows, as a
+// 24-bit BMP file.
+bool SaveWindowPicture(HWND window, HWND tip, const std::string& path)
 {
     RECT frame;
     GetWindowRect(window, &frame);
+    if (tip != NULL) {
+        RECT tipFrame;
+        GetWindowRect(tip, &tipFrame);
+        UnionRect(&frame, &frame, &tipFrame);
+    }
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     HDC screen = GetDC(NULL);
     HDC memory = CreateCompatibleDC(screen);
@@ -108,7 +153,18 @@ int main(int argc, char** argv)
     Print("合并后的文件:");
     for (const std::string& name : NamesInDirectoryOrder(output, "*.pdf", false))
         Print("  " + output + "\\" + name + ": " + std::to_string(PdfPageCount(sample, output + "\\" + name)) + " 页");
-    const bool saved = SaveWindowPicture(tool.window(), picture);
+    // The failed row of the damaged file, with its reason in the tip.
+    HWND tip = NULL;
+    for (int row = 0; row < tool.RowCount() && tip == NULL; ++row) {
+        if (tool.CellText(row, ColumnTitle) == kCorruptJob)
+            tip = RestOnStatus(tool, row);
+    }
+    if (tip != NULL) {
+        char text[1024] = "";
+        SendMessageA(tip, WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
+        Print(std::string("提示 (") + kCorruptJob + "): " + text);
+    }
+    const bool saved = SaveWindowPicture(tool.window(), tip, picture);
     tool.Click(按钮4);
     return saved && tool.ExitCode() == 0 ? 0 : 1;
 }

@@ -171,6 +171,7 @@ LRESULT OnClose(HWND window)
 LRESULT OnDestroy(HWND window)
 {
     DestroyMergeQueue(StateOf(window)->merges);
+    EndMergeProgress();
     PostQuitMessage(0);
     return 0;
 }

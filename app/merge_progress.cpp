@@ -13,35 +13,37 @@ void SystemFlash(HWND window);
 const TaskbarSeam kSystemTaskbar = {SystemSetValue, SystemSetState, SystemFlash};
 const TaskbarSeam* taskbar = &kSystemTaskbar;
 
-// A taskbar list for each call: progress changes once per ended merge, and
-// without a taskbar (or before Windows 7) there is simply none.
-ITaskbarList3* OpenTaskbar()
+// Made at the first progress and kept until the window goes: making it
+// costs the system registry look-ups, and the progress changes at every
+// merge's end. Without a taskbar (or before Windows 7) there is none.
+ITaskbarList3* taskbarList = NULL;
+bool taskbarOpened = false;
+
+ITaskbarList3* Taskbar()
 {
-    ITaskbarList3* list = NULL;
+    if (taskbarOpened)
+        return taskbarList;
+    taskbarOpened = true;
     if (FAILED(CoCreateInstance(CLSID_TaskbarList, NULL, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
-                                reinterpret_cast<void**>(&list))))
-        return NULL;
-    if (FAILED(list->HrInit())) {
-        list->Release();
-        return NULL;
+                                reinterpret_cast<void**>(&taskbarList)))) {
+        taskbarList = NULL;
+    } else if (FAILED(taskbarList->HrInit())) {
+        taskbarList->Release();
+        taskbarList = NULL;
     }
-    return list;
+    return taskbarList;
 }
 
 void SystemSetValue(HWND window, ULONGLONG completed, ULONGLONG total)
 {
-    if (ITaskbarList3* list = OpenTaskbar()) {
+    if (ITaskbarList3* list = Taskbar())
         list->SetProgressValue(window, completed, total);
-        list->Release();
-    }
 }
 
 void SystemSetState(HWND window, TBPFLAG state)
 {
-    if (ITaskbarList3* list = OpenTaskbar()) {
+    if (ITaskbarList3* list = Taskbar())
         list->SetProgressState(window, state);
-        list->Release();
-    }
 }
 
 void SystemFlash(HWND window)
@@ -98,6 +100,14 @@ void ShowMergeProgress(HWND window, const MergeQueue& queue, bool reachingRows)
     taskbar->setState(window, TBPF_NOPROGRESS);
     if (GetForegroundWindow() != window)
         taskbar->flash(window);
+}
+
+void EndMergeProgress()
+{
+    if (taskbarList != NULL)
+        taskbarList->Release();
+    taskbarList = NULL;
+    taskbarOpened = false;
 }
 
 void ClearMergeSummary(HWND window, const MergeQueue& queue)

@@ -34,3 +34,6 @@ void ShowMergeProgress(HWND window, const MergeQueue& queue, bool reachingRows);
 // A scan ends the summary: the caption is "Quorvane" again, unless merges
 // still wait or run.
 void ClearMergeSummary(HWND window, const MergeQueue& queue);
+
+// The window goes: what the progress keeps of the taskbar goes with it.
+void EndMergeProgress();

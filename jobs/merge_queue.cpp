@@ -294,8 +294,10 @@ Text FailureReason(const MergeQueue& queue, int rowFromBottom)
 
 std::wstring WrittenFile(const MergeQueue& queue, int rowFromBottom)
 {
+    // Its long form only when asked: looking every folder of the path up at
+    // each merge's end would hold up the start of the next.
     std::map<int, std::wstring>::const_iterator found = queue.written.find(rowFromBottom);
-    return found == queue.written.end() ? std::wstring() : found->second;
+    return found == queue.written.end() ? std::wstring() : LongPathOf(found->second);
 }
 
 void OnMergeEnded(MergeQueue& queue, LPARAM id)
@@ -340,7 +342,7 @@ void OnMergeEnded(MergeQueue& queue, LPARAM id)
     if (done) {
         queue.failures.erase(merge->job.rowFromBottom);
         queue.written[merge->job.rowFromBottom] =
-            LongPathOf(merge->job.finalPath.empty() ? ToWide(merge->job.output) : merge->job.finalPath);
+            merge->job.finalPath.empty() ? ToWide(merge->job.output) : merge->job.finalPath;
         SetRowStatus(queue, merge->job.rowFromBottom, kStatusDone);
     } else {
         MarkFailed(queue, merge->job.rowFromBottom, outcome.reason);

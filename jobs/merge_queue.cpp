@@ -312,10 +312,16 @@ void OnMergeEnded(MergeQueue& queue, LPARAM id)
     DWORD exitCode = 1;
     GetExitCodeProcess(merge->process, &exitCode);
     MergePart step = CurrentStep(*merge);
-    if (IsLastStep(*merge))
-        step.names.output = ShownOutput(merge->job);
+    // What a reason names is looked up on the disk only when pdftk failed:
+    // at every merge's end it would hold up the start of the next.
+    OutputObstacle obstacle = NothingInTheWay;
+    if (exitCode != 0) {
+        if (IsLastStep(*merge))
+            step.names.output = ShownOutput(merge->job);
+        obstacle = ObstacleAt(step.output);
+    }
     MergeOutcome outcome = OutcomeOfMerge(exitCode, WrittenSince(merge->before, step.output),
-                                          CapturedText(merge->capture), step.names, ObstacleAt(step.output));
+                                          CapturedText(merge->capture), step.names, obstacle);
     if (!IsLastStep(*merge)) {
         // The row reads 处理中 until its last step has ended.
         if (outcome.status == kStatusDone) {

@@ -43,6 +43,7 @@ struct MergeOutcome {
 // name and what stands where the merged file should be.
 MergeOutcome OutcomeOfMerge(DWORD exitCode, bool outputWritten, const Text& printed, const MergeNames& names,
                             OutputObstacle obstacle);
+
 // One step of a merge whose inputs do not all fit on one command line: the
 // inputs it joins, in order. A number below the count of inputs is that
 // input; count + k is the part that step k wrote.

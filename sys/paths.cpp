@@ -65,6 +65,21 @@ Text RunDirectory()
 
 namespace {
 
+// The short form of an existing wide path, "" when it has none.
+std::wstring ShortPathOf(const std::wstring& path)
+{
+    DWORD needed = GetShortPathNameW(path.c_str(), NULL, 0);
+    if (needed == 0)
+        return std::wstring();
+    std::wstring shortPath(needed, L'\0');
+    DWORD written = GetShortPathNameW(path.c_str(), &shortPath[0], needed);
+    // The path may have gone or grown between the two calls.
+    if (written == 0 || written >= needed)
+        return std::wstring();
+    shortPath.resize(written);
+    return shortPath;
+}
+
 // The short form of a path of MAX_PATH characters or more, which only the
 // wide call reaches, through the long-path prefix.
 Text LongShortPath(const Text& path)
@@ -77,14 +92,9 @@ Text LongShortPath(const Text& path)
         prefixed = L"\\\\?\\UNC" + wide.substr(1);
     else
         return Text();
-    DWORD needed = GetShortPathNameW(prefixed.c_str(), NULL, 0);
-    if (needed == 0)
+    std::wstring shortPath = ShortPathOf(prefixed);
+    if (shortPath.empty())
         return Text();
-    std::wstring shortPath(needed, L'\0');
-    DWORD written = GetShortPathNameW(prefixed.c_str(), &shortPath[0], needed);
-    if (written == 0 || written >= needed)
-        return Text();
-    shortPath.resize(written);
     // Back without the prefix, as the callers name paths.
     shortPath = shortPath.compare(0, 8, L"\\\\?\\UNC\\") == 0 ? L"\\" + shortPath.substr(7)
                 : shortPath.compare(0, 4, L"\\\\?\\") == 0  ? shortPath.substr(4)
@@ -221,14 +231,9 @@ Text SpellablePath(const std::wstring& path)
     Text spelled;
     if (ToAnsi(path, spelled))
         return spelled;
-    DWORD needed = GetShortPathNameW(path.c_str(), NULL, 0);
-    if (needed == 0)
+    const std::wstring shortPath = ShortPathOf(path);
+    if (shortPath.empty())
         return spelled;
-    std::wstring shortPath(needed, L'\0');
-    DWORD written = GetShortPathNameW(path.c_str(), &shortPath[0], needed);
-    if (written == 0 || written >= needed)
-        return spelled;
-    shortPath.resize(written);
     Text shortSpelled;
     return ToAnsi(shortPath, shortSpelled) ? shortSpelled : spelled;
 }

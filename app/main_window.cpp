@@ -183,13 +183,19 @@ LRESULT OnNcDestroy(HWND window)
     return 0;
 }
 
-LRESULT OnMergeEndedMessage(HWND window, LPARAM id)
+LRESULT OnMergeEndedMessage(HWND window, LPARAM notice)
 {
     WindowState* state = StateOf(window);
-    if (state->merges) {
-        OnMergeEnded(*state->merges, id);
+    if (state->merges && OnMergeEnded(*state->merges, notice))
         ShowMergeProgress(window, *state->merges, state->reachingRows);
-    }
+    return 0;
+}
+
+LRESULT OnTimer(HWND window, UINT_PTR timer)
+{
+    WindowState* state = StateOf(window);
+    if (timer == kMergeSweepTimer && state->merges && SweepMerges(*state->merges))
+        ShowMergeProgress(window, *state->merges, state->reachingRows);
     return 0;
 }
 
@@ -233,6 +239,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CONTEXTMENU: return OnContextMenu(window, reinterpret_cast<HWND>(wParam), lParam);
     case WM_DPICHANGED: return OnDpiChanged(window, StateOf(window)->font, wParam, lParam);
     case WM_DROPFILES: return OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
+    case WM_TIMER: return OnTimer(window, wParam);
     case kMergeEndedMessage: return OnMergeEndedMessage(window, lParam);
     }
     return DefWindowProcA(window, message, wParam, lParam);

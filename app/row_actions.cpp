@@ -24,21 +24,21 @@ HWND ListOf(HWND window)
     return GetDlgItem(window, 超级列表框1);
 }
 
-int RowFromBottomOf(HWND window, int row)
+RowId RowIdOf(HWND window, int row)
 {
-    return RowFromBottom(ListOf(window), row);
+    return RowIdAt(ListOf(window), row);
 }
 
 std::wstring MergedFileOf(HWND window, int row)
 {
     const MergeQueue* merges = MainWindowMerges(window);
-    return merges != NULL ? WrittenFile(*merges, RowFromBottomOf(window, row)) : std::wstring();
+    return merges != NULL ? WrittenFile(*merges, RowIdOf(window, row)) : std::wstring();
 }
 
 Text ReasonOf(HWND window, int row)
 {
     const MergeQueue* merges = MainWindowMerges(window);
-    return merges != NULL ? FailureReason(*merges, RowFromBottomOf(window, row)) : Text();
+    return merges != NULL ? FailureReason(*merges, RowIdOf(window, row)) : Text();
 }
 
 std::wstring FolderOf(const std::wstring& path)

@@ -50,7 +50,7 @@ std::wstring ReasonAt(HWND list, POINT point)
     const int row = static_cast<int>(SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
     if (row < 0 || hit.iItem < 0 || !(hit.flags & LVHT_ONITEM))
         return std::wstring();
-    return ToWide(FailureReason(*merges, RowFromBottom(list, hit.iItem)));
+    return ToWide(FailureReason(*merges, RowIdAt(list, hit.iItem)));
 }
 
 // A tip of another row goes at once; the new text shows once the pointer
@@ -131,12 +131,12 @@ void AnswerListInfoTip(const MergeQueue& merges, NMHDR* header)
 {
     if (header->code == LVN_GETINFOTIPA) {
         NMLVGETINFOTIPA& tip = *reinterpret_cast<NMLVGETINFOTIPA*>(header);
-        if (!FailureReason(merges, RowFromBottom(merges.list, tip.iItem)).empty() && tip.pszText != NULL &&
+        if (!FailureReason(merges, RowIdAt(merges.list, tip.iItem)).empty() && tip.pszText != NULL &&
             tip.cchTextMax > 0)
             tip.pszText[0] = '\0';
     } else if (header->code == LVN_GETINFOTIPW) {
         NMLVGETINFOTIPW& tip = *reinterpret_cast<NMLVGETINFOTIPW*>(header);
-        if (!FailureReason(merges, RowFromBottom(merges.list, tip.iItem)).empty() && tip.pszText != NULL &&
+        if (!FailureReason(merges, RowIdAt(merges.list, tip.iItem)).empty() && tip.pszText != NULL &&
             tip.cchTextMax > 0)
             tip.pszText[0] = L'\0';
     }

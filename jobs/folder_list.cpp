@@ -9,6 +9,9 @@ namespace {
 
 const char* const kColumnTitles[kColumnCount] = {"序号", "目录名称", "目录路径", "状态"};
 
+// The identity of the last row inserted, in any list of the process.
+RowId lastRowId = kNoRow;
+
 void AddColumns(HWND list, const ColumnWidths& widths)
 {
     for (int index = 0; index < kColumnCount; ++index) {
@@ -66,6 +69,7 @@ int InsertRow(HWND list, int position, const Text& text)
     // No image; -1 would be I_IMAGECALLBACK and make the list ask its
     // parent for one on every paint.
     item.iImage = I_IMAGENONE;
+    item.lParam = ++lastRowId;
     return static_cast<int>(SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
@@ -115,12 +119,24 @@ Text WindowText(HWND control)
     return text;
 }
 
-int RowFromBottom(HWND list, int row)
+RowId RowIdAt(HWND list, int row)
 {
-    return RowCount(list) - 1 - row;
+    LVITEMA item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = row;
+    if (row < 0 || !SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)))
+        return kNoRow;
+    return item.lParam;
 }
 
-int RowIndexFromBottom(HWND list, int fromBottom)
+int RowIndexOf(HWND list, RowId id, int hint)
 {
-    return RowCount(list) - 1 - fromBottom;
+    if (id == kNoRow)
+        return -1;
+    if (hint >= 0 && hint < RowCount(list) && RowIdAt(list, hint) == id)
+        return hint;
+    LVFINDINFOA find = {};
+    find.flags = LVFI_PARAM;
+    find.lParam = id;
+    return static_cast<int>(SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
 }

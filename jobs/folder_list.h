@@ -25,8 +25,8 @@ HWND CreateFolderList(HWND parent, int id, int x, int y, int width, int height, 
 void SetColumnWidths(HWND list, const ColumnWidths& widths);
 
 int RowCount(HWND list);
-// Inserts a row whose first cell is text; the index of the new row, -1 when
-// the control refuses it.
+// Inserts a row whose first cell is text, with an identity of its own; the
+// index of the new row, -1 when the control refuses it.
 int InsertRow(HWND list, int position, const Text& text);
 void SetCellText(HWND list, int row, int column, const Text& text);
 // The cell's whole text, however long; "" for an empty cell.
@@ -36,8 +36,15 @@ Text GetCellText(HWND list, int row, int column);
 // list).
 Text WindowText(HWND control);
 
-// Rows are only ever inserted at the top and never removed, so a row's
-// place counted from the bottom stays the same while its index grows: the
-// one name of a row that holds across scans.
-int RowFromBottom(HWND list, int row);
-int RowIndexFromBottom(HWND list, int fromBottom);
+// A row's identity: given when the row is inserted, kept in the row itself
+// (its item's parameter) and never given to another row. Rows go in at the
+// top and may be removed, so an index names a row only for a moment; the
+// identity names it for as long as it stands.
+typedef LPARAM RowId;
+const RowId kNoRow = 0;
+
+RowId RowIdAt(HWND list, int row);
+// The index of the row of that identity, -1 once it has gone. hint is where
+// the caller last saw it: looked at first, since rows seldom move, and a
+// search of a long list costs a walk over every row.
+int RowIndexOf(HWND list, RowId id, int hint = -1);

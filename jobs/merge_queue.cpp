@@ -2,140 +2,50 @@
 
 #include <algorithm>
 
-#include "jobs/folder_list.h"
 #include "jobs/merge_rules.h"
-#include "sys/command_runner.h"
 #include "sys/paths.h"
-
-namespace {
-
-// What the wait callback needs, apart from the queue: it runs on a thread
-// of the pool and may only post.
-struct EndNotice {
-    HWND window;
-    LPARAM id;
-};
-
-// When a file was last written; a file that does not exist has none.
-struct FileStamp {
-    bool exists = false;
-    FILETIME written = {};
-};
-
-FileStamp StampOf(const Text& path)
-{
-    FileStamp stamp;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) &&
-        !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        stamp.exists = true;
-        stamp.written = data.ftLastWriteTime;
-    }
-    return stamp;
-}
-
-// An older file of the same name does not count: the merge must have
-// written the file itself.
-bool WrittenSince(const FileStamp& before, const Text& path)
-{
-    const FileStamp after = StampOf(path);
-    return after.exists && (!before.exists || CompareFileTime(&before.written, &after.written) != 0);
-}
-
-// What stands where pdftk could not write the merged file.
-OutputObstacle ObstacleAt(const Text& path)
-{
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return NothingInTheWay;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return FolderInTheWay;
-    if (attributes & FILE_ATTRIBUTE_READONLY)
-        return ReadOnlyInTheWay;
-    return FileInTheWay;
-}
-
-// The merged file as the user knows it: the folder's real name where it was
-// renamed to it, else the output folder's long form.
-Text ShownOutput(const MergeJob& job)
-{
-    if (!job.finalPath.empty())
-        return SpellableName(job.finalPath, ToWide(job.output));
-    const Text::size_type separator = LastSeparator(job.output);
-    if (separator == Text::npos)
-        return job.output;
-    return LongPath(job.output.substr(0, separator)) + job.output.substr(separator);
-}
-
-}  // namespace
 
 struct RunningMerge {
     MergeJob job;
-    std::size_t step = 0;  // the pdftk that runs: a part, or the last one at parts.size()
-    LPARAM id = 0;
-    HANDLE process = NULL;
-    HANDLE capture = NULL;  // the file that takes its output
-    HANDLE wait = NULL;
-    FileStamp before;
-    EndNotice notice = {};
-
-    ~RunningMerge()
-    {
-        // Waits for a callback under way, so that none outlives the notice.
-        if (wait != NULL)
-            UnregisterWaitEx(wait, INVALID_HANDLE_VALUE);
-        if (process != NULL)
-            CloseHandle(process);
-        if (capture != NULL)
-            CloseHandle(capture);
-    }
+    std::size_t step = 0;  // the pdftk that runs: a part, or the last one
+    LPARAM notice = 0;     // what its end message carries
+    // Empty while a refused start waits to be tried again.
+    MergeStepHolder pdftk;
+    int refused = 0;  // starts of this step that the system refused
+    DWORD retryAt = 0;
 };
 
 namespace {
 
-// Runs in the pool's wait thread itself (it only posts), so that the
-// window learns of the end without a hop to a worker thread.
-VOID CALLBACK PostMergeEnded(PVOID context, BOOLEAN)
+typedef std::list<std::unique_ptr<RunningMerge>>::iterator Running;
+
+void SetRowStatus(MergeQueue& queue, MergeJob& job, const char* status)
 {
-    const EndNotice* notice = static_cast<const EndNotice*>(context);
-    PostMessageA(notice->window, kMergeEndedMessage, 0, notice->id);
+    const int index = RowIndexOf(queue.list, job.row, job.rowHint);
+    if (index < 0)
+        return;
+    job.rowHint = index;
+    SetCellText(queue.list, index, ColumnStatus, status);
 }
 
-void SetRowStatus(MergeQueue& queue, int rowFromBottom, const char* status)
+// A merged row, or one that failed: its status, and what its tip and its
+// menu show.
+void EndRow(MergeQueue& queue, MergeJob& job, const StepResult& result)
 {
-    SetCellText(queue.list, RowIndexFromBottom(queue.list, rowFromBottom), ColumnStatus, status);
-}
-
-void MarkFailed(MergeQueue& queue, int rowFromBottom, const Text& reason)
-{
-    queue.failures[rowFromBottom] = reason;
-    SetRowStatus(queue, rowFromBottom, kStatusFailed);
-}
-
-// A queued merge that has ended, or could not start.
-void CountEnded(MergeQueue& queue, bool done)
-{
+    if (result.done) {
+        queue.failures.erase(job.row);
+        queue.written[job.row] = result.written;
+    } else {
+        queue.failures[job.row] = result.reason;
+    }
+    SetRowStatus(queue, job, result.done ? kStatusDone : kStatusFailed);
     ++queue.tally.ended;
-    ++(done ? queue.tally.done : queue.tally.failed);
-}
-
-bool IsLastStep(const RunningMerge& merge)
-{
-    return merge.step == merge.job.parts.size();
-}
-
-// The pdftk of the merge's current step.
-MergePart CurrentStep(const RunningMerge& merge)
-{
-    if (!IsLastStep(merge))
-        return merge.job.parts[merge.step];
-    const MergeJob& job = merge.job;
-    return {job.commandLine, job.currentDirectory, job.output, job.names};
+    ++(result.done ? queue.tally.done : queue.tally.failed);
 }
 
 Text StepReason(const RunningMerge& merge, const Text& reason)
 {
-    return StepFailureReason(static_cast<int>(merge.step) + 1, static_cast<int>(merge.job.parts.size()) + 1, reason);
+    return StepFailureReason(static_cast<int>(merge.step) + 1, static_cast<int>(StepCount(merge.job)), reason);
 }
 
 // The parts go with their row, however it ends.
@@ -145,64 +55,58 @@ void RemoveParts(const MergeJob& job)
         DeleteFileA(part.output.c_str());
 }
 
-// Starts the pdftk of the merge's current step and follows it: "" when it
-// runs, else why not.
-Text StartStep(MergeQueue& queue, RunningMerge& merge)
+void EndMerge(MergeQueue& queue, RunningMerge& merge, StepResult result)
 {
-    const MergePart step = CurrentStep(merge);
-    merge.id = queue.nextId++;
-    merge.before = StampOf(step.output);
-    merge.capture = CreateOutputCapture();
-    StartedCommand started = StartCommand(step.commandLine, merge.capture, step.currentDirectory);
-    if (started.process == NULL)
-        return StartFailureReason(started.error);
-    merge.process = started.process;
-    merge.notice.window = queue.window;
-    merge.notice.id = merge.id;
-    if (!RegisterWaitForSingleObject(&merge.wait, merge.process, PostMergeEnded, &merge.notice, INFINITE,
-                                     WT_EXECUTEONLYONCE | WT_EXECUTEINWAITTHREAD)) {
-        merge.wait = NULL;
-        return "无法跟踪 pdftk.exe 的结束";
-    }
-    return Text();
+    if (!result.done)
+        result.reason = StepReason(merge, result.reason);
+    RemoveParts(merge.job);
+    EndRow(queue, merge.job, result);
 }
 
-// Starts the job's pdftk and follows it, or marks the row failed.
-void StartMerge(MergeQueue& queue, const MergeJob& job)
+// Starts the pdftk of the merge's current step; false when the row has
+// ended instead. A start that the system refused for a passing reason is
+// tried again later, the row keeping its place meanwhile.
+bool StartStep(MergeQueue& queue, RunningMerge& merge)
 {
-    std::unique_ptr<RunningMerge> merge(new RunningMerge);
-    merge->job = job;
-    const Text failure = StartStep(queue, *merge);
-    if (!failure.empty()) {
-        MarkFailed(queue, job.rowFromBottom, StepReason(*merge, failure));
-        CountEnded(queue, false);
-        return;
-    }
-    SetRowStatus(queue, job.rowFromBottom, kStatusRunning);
-    queue.running.push_back(std::move(merge));
-}
-
-// The step after an ended part, in the same place: "" when it runs, else
-// why not.
-Text StartNextStep(MergeQueue& queue, std::unique_ptr<RunningMerge>& merge)
-{
-    std::unique_ptr<RunningMerge> next(new RunningMerge);
-    next->job = std::move(merge->job);
-    next->step = merge->step + 1;
-    merge = std::move(next);
-    const Text failure = StartStep(queue, *merge);
-    if (failure.empty())
-        queue.running.push_back(std::move(merge));
-    return failure;
-}
-
-// Renames the merged file to the folder's real name where pdftk wrote it
-// under a short one, replacing an older file of that name as a re-run does.
-bool GiveRealName(const MergeJob& job)
-{
-    if (job.finalPath.empty())
+    merge.notice = queue.nextNotice++;
+    StepStart start = StartMergeStep(merge.job, merge.step, queue.window, merge.notice);
+    if (start.step) {
+        merge.pdftk = std::move(start.step);
+        merge.refused = 0;
+        SetRowStatus(queue, merge.job, kStatusRunning);
         return true;
-    return MoveFileExW(ToWide(job.output).c_str(), job.finalPath.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+    }
+    if (StartMayBeRetried(start.error) && ++merge.refused < kStartTries) {
+        merge.retryAt = GetTickCount() + StartRetryDelay(merge.refused);
+        return true;
+    }
+    StepResult failed;
+    failed.reason = StartFailureReason(start.error);
+    EndMerge(queue, merge, failed);
+    return false;
+}
+
+// Moves a running merge on: its ended step judged and the next one started,
+// or its start tried again; the next merge in the list.
+Running Advance(MergeQueue& queue, Running at)
+{
+    RunningMerge& merge = **at;
+    bool goesOn = true;
+    if (!merge.pdftk) {
+        goesOn = StartStep(queue, merge);
+    } else {
+        const StepResult result = FinishMergeStep(*merge.pdftk);
+        merge.pdftk.reset();
+        if (result.done && merge.step + 1 < StepCount(merge.job)) {
+            // The row reads 处理中 until its last step has ended.
+            ++merge.step;
+            goesOn = StartStep(queue, merge);
+        } else {
+            EndMerge(queue, merge, result);
+            goesOn = false;
+        }
+    }
+    return goesOn ? ++at : queue.running.erase(at);
 }
 
 TextArray WaitingOutputs(const MergeQueue& queue)
@@ -228,10 +132,38 @@ void StartWaitingMerges(MergeQueue& queue)
         const int next = NextMergeToStart(WaitingOutputs(queue), RunningOutputs(queue), freePlaces);
         if (next < 0)
             return;
-        const MergeJob job = queue.waiting[next];
+        std::unique_ptr<RunningMerge> merge(new RunningMerge);
+        merge->job = queue.waiting[next];
         queue.waiting.erase(queue.waiting.begin() + next);
-        StartMerge(queue, job);
+        queue.running.push_back(std::move(merge));
+        if (!StartStep(queue, *queue.running.back()))
+            queue.running.pop_back();
     }
+}
+
+// The sweep runs while merges run, and only then.
+void KeepSweep(MergeQueue& queue)
+{
+    const bool wanted = !queue.running.empty() && queue.window != NULL;
+    if (wanted == queue.sweeping)
+        return;
+    if (wanted)
+        queue.sweeping = SetTimer(queue.window, kMergeSweepTimer, kMergeSweepMs, NULL) != 0;
+    else {
+        KillTimer(queue.window, kMergeSweepTimer);
+        queue.sweeping = false;
+    }
+}
+
+void StartAndSweep(MergeQueue& queue)
+{
+    StartWaitingMerges(queue);
+    KeepSweep(queue);
+}
+
+bool Due(DWORD at)
+{
+    return static_cast<LONG>(GetTickCount() - at) >= 0;
 }
 
 }  // namespace
@@ -249,17 +181,19 @@ std::unique_ptr<MergeQueue> CreateMergeQueue(HWND window, HWND list, int slots)
 
 void DestroyMergeQueue(std::unique_ptr<MergeQueue>& queue)
 {
+    if (queue && queue->sweeping)
+        KillTimer(queue->window, kMergeSweepTimer);
     queue.reset();
 }
 
-bool MergeQueued(const MergeQueue& queue, int rowFromBottom)
+bool MergeQueued(const MergeQueue& queue, RowId row)
 {
     for (const MergeJob& job : queue.waiting) {
-        if (job.rowFromBottom == rowFromBottom)
+        if (job.row == row)
             return true;
     }
     for (const std::unique_ptr<RunningMerge>& merge : queue.running) {
-        if (merge->job.rowFromBottom == rowFromBottom)
+        if (merge->job.row == row)
             return true;
     }
     return false;
@@ -272,88 +206,61 @@ bool MergesPending(const MergeQueue& queue)
 
 void QueueMerge(MergeQueue& queue, const MergeJob& job)
 {
-    queue.failures.erase(job.rowFromBottom);
-    SetRowStatus(queue, job.rowFromBottom, kStatusWaiting);
-    ++queue.tally.reached;
+    queue.failures.erase(job.row);
     queue.waiting.push_back(job);
-    StartWaitingMerges(queue);
-}
-
-void FailRow(MergeQueue& queue, int rowFromBottom, const Text& reason)
-{
+    SetRowStatus(queue, queue.waiting.back(), kStatusWaiting);
     ++queue.tally.reached;
-    CountEnded(queue, false);
-    MarkFailed(queue, rowFromBottom, reason);
+    StartAndSweep(queue);
 }
 
-Text FailureReason(const MergeQueue& queue, int rowFromBottom)
+void FailRow(MergeQueue& queue, RowId row, int rowHint, const Text& reason)
 {
-    std::map<int, Text>::const_iterator found = queue.failures.find(rowFromBottom);
+    MergeJob job;
+    job.row = row;
+    job.rowHint = rowHint;
+    StepResult failed;
+    failed.reason = reason;
+    ++queue.tally.reached;
+    EndRow(queue, job, failed);
+}
+
+Text FailureReason(const MergeQueue& queue, RowId row)
+{
+    std::map<RowId, Text>::const_iterator found = queue.failures.find(row);
     return found == queue.failures.end() ? Text() : found->second;
 }
 
-std::wstring WrittenFile(const MergeQueue& queue, int rowFromBottom)
+std::wstring WrittenFile(const MergeQueue& queue, RowId row)
 {
     // Its long form only when asked: looking every folder of the path up at
     // each merge's end would hold up the start of the next.
-    std::map<int, std::wstring>::const_iterator found = queue.written.find(rowFromBottom);
+    std::map<RowId, std::wstring>::const_iterator found = queue.written.find(row);
     return found == queue.written.end() ? std::wstring() : LongPathOf(found->second);
 }
 
-void OnMergeEnded(MergeQueue& queue, LPARAM id)
+bool OnMergeEnded(MergeQueue& queue, LPARAM notice)
 {
-    std::list<std::unique_ptr<RunningMerge>>::iterator it =
-        std::find_if(queue.running.begin(), queue.running.end(),
-                     [id](const std::unique_ptr<RunningMerge>& merge) { return merge->id == id; });
-    if (it == queue.running.end())
-        return;
-    std::unique_ptr<RunningMerge> merge = std::move(*it);
-    queue.running.erase(it);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(merge->process, &exitCode);
-    MergePart step = CurrentStep(*merge);
-    // What a reason names is looked up on the disk only when pdftk failed:
-    // at every merge's end it would hold up the start of the next.
-    OutputObstacle obstacle = NothingInTheWay;
-    if (exitCode != 0) {
-        if (IsLastStep(*merge))
-            step.names.output = ShownOutput(merge->job);
-        obstacle = ObstacleAt(step.output);
+    Running at = std::find_if(queue.running.begin(), queue.running.end(),
+                              [notice](const std::unique_ptr<RunningMerge>& merge) {
+                                  return merge->pdftk && merge->notice == notice;
+                              });
+    // A merge that the sweep has already finished.
+    if (at == queue.running.end())
+        return false;
+    Advance(queue, at);
+    StartAndSweep(queue);
+    return true;
+}
+
+bool SweepMerges(MergeQueue& queue)
+{
+    bool moved = false;
+    for (Running at = queue.running.begin(); at != queue.running.end();) {
+        const RunningMerge& merge = **at;
+        const bool moves = merge.pdftk ? MergeStepEnded(*merge.pdftk) : Due(merge.retryAt);
+        moved = moved || moves;
+        at = moves ? Advance(queue, at) : ++at;
     }
-    MergeOutcome outcome = OutcomeOfMerge(exitCode, WrittenSince(merge->before, step.output),
-                                          CapturedText(merge->capture), step.names, obstacle);
-    if (!IsLastStep(*merge)) {
-        // The row reads 处理中 until its last step has ended.
-        if (outcome.status == kStatusDone) {
-            const Text failure = StartNextStep(queue, merge);
-            if (failure.empty())
-                return;
-            outcome.reason = failure;
-        }
-        outcome.status = kStatusFailed;
-        outcome.discardOutput = false;
-    }
-    if (outcome.status == kStatusFailed)
-        outcome.reason = StepReason(*merge, outcome.reason);
-    RemoveParts(merge->job);
-    if (outcome.discardOutput) {
-        outcome.reason += DeleteFileA(merge->job.output.c_str()) ? "\r\n已删除它写下的不完整文件"
-                                                                 : "\r\n它写下的文件不完整，请勿使用";
-    }
-    if (outcome.status == kStatusDone && !GiveRealName(merge->job)) {
-        outcome.status = kStatusFailed;
-        outcome.reason = "无法把合并文件改名为 " + SpellableName(merge->job.finalPath, std::wstring());
-    }
-    const bool done = outcome.status == kStatusDone;
-    if (done) {
-        queue.failures.erase(merge->job.rowFromBottom);
-        queue.written[merge->job.rowFromBottom] =
-            merge->job.finalPath.empty() ? ToWide(merge->job.output) : merge->job.finalPath;
-        SetRowStatus(queue, merge->job.rowFromBottom, kStatusDone);
-    } else {
-        MarkFailed(queue, merge->job.rowFromBottom, outcome.reason);
-    }
-    CountEnded(queue, done);
-    merge.reset();
-    StartWaitingMerges(queue);
+    StartAndSweep(queue);
+    return moved;
 }

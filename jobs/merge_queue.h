@@ -1,10 +1,12 @@
 #pragma once
 // The merges that the tool keeps: those that wait for a free place and
-// those whose pdftk runs. Each running merge is followed by a wait of the
-// system's thread pool that posts kMergeEndedMessage to the window when the
-// process ends; the window hands that message to OnMergeEnded, on its own
-// thread, whichever message loop runs (the main one, a dialog's, or the
-// run's own). Only that thread touches the list.
+// those whose pdftk runs, and what becomes of their rows. Each running step
+// posts kMergeEndedMessage to the window when its pdftk ends (see
+// jobs/merge_step.h); the window hands that message to OnMergeEnded, and
+// its sweep timer to SweepMerges, on its own thread, whichever message loop
+// runs (the main one, a dialog's, or the run's own). Only that thread
+// touches the list. Rows are followed by their identity: they may move or go
+// while their merges run.
 #include <windows.h>
 
 #include <list>
@@ -13,40 +15,15 @@
 #include <string>
 #include <vector>
 
-#include "jobs/merge_reasons.h"
+#include "jobs/folder_list.h"
+#include "jobs/merge_step.h"
 #include "sys/text.h"
 
-const UINT kMergeEndedMessage = WM_APP + 1;
-
-// One pdftk of a merge that goes in steps, which writes a part of the
-// merged file into the tool's work folder.
-struct MergePart {
-    Text commandLine;
-    Text currentDirectory;
-    Text output;
-    MergeNames names;
-};
-
-// One row's merge, as the run composed it when it reached the row.
-struct MergeJob {
-    int rowFromBottom = 0;
-    Text commandLine;
-    // Where its pdftk starts, "" for the tool's own folder: the row's folder
-    // where the command line names the inputs by their bare names.
-    Text currentDirectory;
-    Text output;  // the file that pdftk writes, as the command line names it
-    // Where the inputs do not all fit on one command line: the pdftk runs
-    // that go before the one of commandLine, in order, one at a time. The
-    // row keeps its place through them and their files go with the row.
-    std::vector<MergePart> parts;
-    // The file's real name when the folder's name cannot be spelled in the
-    // code page (pdftk then writes under its short name): the merged file
-    // is renamed to it once pdftk has succeeded. Empty otherwise.
-    std::wstring finalPath;
-    // The inputs as the command line names them and as the user knows
-    // them, so that a failure names the file pdftk complained about.
-    MergeNames names;
-};
+// The window's timer that, while merges run, finishes those whose end
+// message was lost and starts again those whose start the system refused
+// for a passing reason.
+const UINT_PTR kMergeSweepTimer = 0x51;
+const UINT kMergeSweepMs = 250;
 
 struct RunningMerge;
 
@@ -60,17 +37,18 @@ struct MergeTally {
 };
 
 struct MergeQueue {
-    HWND window = NULL;  // receives kMergeEndedMessage
+    HWND window = NULL;  // receives kMergeEndedMessage and the sweep timer
     HWND list = NULL;
     int slots = 2;
     std::vector<MergeJob> waiting;  // in the order the runs reached them
     std::list<std::unique_ptr<RunningMerge>> running;
-    std::map<int, Text> failures;  // why a row failed, by its place from the bottom
+    std::map<RowId, Text> failures;  // why a row failed
     // The file that the row's last successful merge wrote, under its real
-    // name, by the row's place from the bottom.
-    std::map<int, std::wstring> written;
+    // name.
+    std::map<RowId, std::wstring> written;
     MergeTally tally;
-    LPARAM nextId = 1;
+    LPARAM nextNotice = 1;
+    bool sweeping = false;  // the sweep timer is set
 
     MergeQueue() = default;
     MergeQueue(const MergeQueue&) = delete;
@@ -84,7 +62,7 @@ std::unique_ptr<MergeQueue> CreateMergeQueue(HWND window, HWND list, int slots);
 void DestroyMergeQueue(std::unique_ptr<MergeQueue>& queue);
 
 // True while the row's merge waits or runs.
-bool MergeQueued(const MergeQueue& queue, int rowFromBottom);
+bool MergeQueued(const MergeQueue& queue, RowId row);
 // True while any merge waits or runs.
 bool MergesPending(const MergeQueue& queue);
 
@@ -92,13 +70,18 @@ bool MergesPending(const MergeQueue& queue);
 // output file are free.
 void QueueMerge(MergeQueue& queue, const MergeJob& job);
 // The row, reached by a run, reads 处理失败 without a merge, and the
-// reason is kept for its tip.
-void FailRow(MergeQueue& queue, int rowFromBottom, const Text& reason);
+// reason is kept for its tip; rowHint is where it stands.
+void FailRow(MergeQueue& queue, RowId row, int rowHint, const Text& reason);
 // Why the row failed, "" unless it reads 处理失败.
-Text FailureReason(const MergeQueue& queue, int rowFromBottom);
+Text FailureReason(const MergeQueue& queue, RowId row);
 // The file that the row's last successful merge wrote, "" when none has.
-std::wstring WrittenFile(const MergeQueue& queue, int rowFromBottom);
+std::wstring WrittenFile(const MergeQueue& queue, RowId row);
 
-// The handler of kMergeEndedMessage: writes the ended merge's status and
-// starts what waits.
-void OnMergeEnded(MergeQueue& queue, LPARAM id);
+// The handler of kMergeEndedMessage: writes the ended step's status and
+// starts what follows and what waits. False when there was nothing to do
+// (the sweep had found that end first).
+bool OnMergeEnded(MergeQueue& queue, LPARAM notice);
+// The handler of the sweep timer: the same for every step whose pdftk has
+// ended without its message, and starts that are due again. False when no
+// merge moved.
+bool SweepMerges(MergeQueue& queue);

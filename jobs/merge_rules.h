@@ -64,6 +64,17 @@ std::vector<PlannedStep> PlanMergeSteps(const std::vector<std::size_t>& costs, s
 // a merge in one step keeps its reason as it is.
 Text StepFailureReason(int step, int steps, const Text& reason);
 
+// Whether a start of pdftk that the system refused may work when tried
+// again: not for a program that is missing, no program for this Windows, or
+// refused to the user, nor for a command line or folder that the system
+// will never take. Anything else (a file held by a virus scanner, memory or
+// handles short for a moment, Wine's occasional refusal) passes.
+bool StartMayBeRetried(DWORD error);
+// How many times a step's start is tried before its row fails, and how long
+// the row waits, holding its place, after the n-th refusal (from 1).
+const int kStartTries = 5;
+DWORD StartRetryDelay(int refused);
+
 // Why a row's merge is not merged over an earlier row's of the same run;
 // row numbers count from 1 at the top.
 Text SameOutputReason(int earlierRowNumber);

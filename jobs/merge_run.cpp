@@ -62,11 +62,6 @@ void MergeInputs(const TextArray& files, const TextArray* shortNames, const Text
     }
 }
 
-Text CellOfRow(HWND list, int rowFromBottom, int column)
-{
-    return GetCellText(list, RowIndexFromBottom(list, rowFromBottom), column);
-}
-
 // The merged file's real path where the folder's own name cannot be spelled
 // in the code page (its row then names it by its short name); "" otherwise.
 std::wstring RealOutputPath(const Text& folder, const Text& outputFolder)
@@ -194,44 +189,63 @@ RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& ti
     return merge;
 }
 
-RowMerge ComposeRowMerge(HWND list, int rowFromBottom, HWND outputBox, TextArray& files)
+RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, TextArray& files)
 {
-    const Text folder = CellOfRow(list, rowFromBottom, ColumnPath);
+    const Text folder = GetCellText(list, rowHint, ColumnPath);
     TextArray shortNames;
     const bool reachable = EnumerateFiles(folder, kPdfPattern, files, &shortNames) >= 0;
-    // Read after the files were collected: whatever the box and the row
-    // hold now.
-    RowMerge merge = ComposeMerge(files, folder, CellOfRow(list, rowFromBottom, ColumnTitle),
-                                  OutputFolder(outputBox), &shortNames);
+    // The window handled its messages meanwhile: the row may have moved, or
+    // gone. Read after the files were collected: whatever the box and the
+    // row hold now.
+    RowMerge merge;
+    const int index = RowIndexOf(list, row, rowHint);
+    if (index < 0) {
+        merge.gone = true;
+        return merge;
+    }
+    merge = ComposeMerge(files, folder, GetCellText(list, index, ColumnTitle), OutputFolder(outputBox), &shortNames);
     if (!reachable)
         merge.failure = "目录路径太长，即使用短文件名也无法读取";
-    merge.job.rowFromBottom = rowFromBottom;
+    merge.job.row = row;
+    merge.job.rowHint = index;
     return merge;
 }
 
 void MergeAll(MergeQueue& queue, HWND outputBox)
 {
-    const int rows = RowCount(queue.list);
+    // The rows as they stand now, top to bottom: rows that a scan adds
+    // meanwhile wait for the next run, rows that go are left out.
+    std::vector<RowId> rows;
+    for (int index = 0, count = RowCount(queue.list); index < count; ++index)
+        rows.push_back(RowIdAt(queue.list, index));
     TextArray runOutputs;
-    std::vector<int> runRows;
+    std::vector<RowId> runRows;
     TextArray files;
-    for (int fromBottom = rows - 1; fromBottom >= 0; --fromBottom) {
+    int hint = 0;
+    for (RowId row : rows) {
         // Once per row as well: a run over folders without PDF files must
         // not freeze the window.
         ProcessEvents();
-        if (MergeQueued(queue, fromBottom))
+        if (MergeQueued(queue, row))
             continue;
-        const RowMerge merge = ComposeRowMerge(queue.list, fromBottom, outputBox, files);
+        const int index = RowIndexOf(queue.list, row, hint);
+        if (index < 0)
+            continue;
+        const RowMerge merge = ComposeRowMerge(queue.list, row, index, outputBox, files);
+        if (merge.gone)
+            continue;
+        hint = merge.job.rowHint + 1;
         if (!merge.failure.empty()) {
-            FailRow(queue, fromBottom, merge.failure);
+            FailRow(queue, row, merge.job.rowHint, merge.failure);
             continue;
         }
         const int earlier = EarlierWriter(runOutputs, merge.job.output);
-        if (earlier >= 0) {
-            FailRow(queue, fromBottom, SameOutputReason(RowIndexFromBottom(queue.list, runRows[earlier]) + 1));
+        const int earlierIndex = earlier >= 0 ? RowIndexOf(queue.list, runRows[earlier]) : -1;
+        if (earlierIndex >= 0) {
+            FailRow(queue, row, merge.job.rowHint, SameOutputReason(earlierIndex + 1));
         } else {
             runOutputs.push_back(merge.job.output);
-            runRows.push_back(fromBottom);
+            runRows.push_back(row);
             QueueMerge(queue, merge.job);
         }
     }

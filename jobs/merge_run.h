@@ -18,10 +18,12 @@ Text MergeCommandLine(const Text& runDirectory, const Text& inputList, const Tex
 // The longest command line that the system starts a program with.
 const Text::size_type kMaxCommandLine = 32766;
 
-// What the run makes of one row: the merge to queue, or why there is none.
+// What the run makes of one row: the merge to queue, or why there is none;
+// nothing for a row that went while its files were listed.
 struct RowMerge {
     MergeJob job;
     Text failure;
+    bool gone = false;
 };
 
 // Composes the merge of a folder's listed PDF files into the output folder
@@ -31,10 +33,10 @@ struct RowMerge {
 RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& title, const Text& outputFolder,
                       const TextArray* shortNames = NULL);
 
-// Composes the merge of the row: lists its folder's PDF files, reads the
-// output folder box at that moment (the program's folder while it is
-// empty) and the row's title.
-RowMerge ComposeRowMerge(HWND list, int rowFromBottom, HWND outputBox, TextArray& files);
+// Composes the merge of the row, which stands at rowHint: lists its folder's
+// PDF files, reads the output folder box at that moment (the program's
+// folder while it is empty) and the row's title.
+RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, TextArray& files);
 
 // The click of 合并: reaches every row of the queue's list from the top,
 // composes its merge and queues it, or marks the row failed. Rows whose

@@ -41,13 +41,6 @@ void SetShift(bool down)
     SetKeyboardState(keys);
 }
 
-std::string WindowText(HWND window)
-{
-    char text[256] = "";
-    GetWindowTextA(window, text, sizeof(text));
-    return text;
-}
-
 std::string ClassOf(HWND window)
 {
     char name[64] = "";

@@ -223,7 +223,7 @@ TEST_CASE_FIXTURE(RowsFixture, "the 状态 cell is drawn red when failed, green 
 
 TEST_CASE_FIXTURE(RowsFixture, "resting the pointer on a failed row shows its reason in a tip; on other rows none")
 {
-    const std::wstring reason = ToWide(FailureReason(*MainWindowMerges(window), RowFromBottom(list, kEmpty)));
+    const std::wstring reason = ToWide(FailureReason(*MainWindowMerges(window), RowIdAt(list, kEmpty)));
     REQUIRE(reason == ToWide("目录中没有 PDF 文件"));
     struct Case {
         const char* name;

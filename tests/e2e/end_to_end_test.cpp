@@ -207,7 +207,7 @@ TEST_CASE("the reason of a row that Debian's pdftk refused names the file and wh
         INFO(std::string(cases[i].folder));
         CHECK(GetCellText(list, row, ColumnTitle) == cases[i].folder);
         CHECK(GetCellText(list, row, ColumnStatus) == "处理失败");
-        CHECK(FailureReason(*MainWindowMerges(window), RowFromBottom(list, row)) == cases[i].reason);
+        CHECK(FailureReason(*MainWindowMerges(window), RowIdAt(list, row)) == cases[i].reason);
     }
     DestroyAndDrain(window);
     DeleteFileA(pdftk.c_str());
@@ -249,7 +249,7 @@ TEST_CASE("a folder of 3,000 one-page PDF files under a long path merges into on
     MergeAll(*MainWindowMerges(window), GetDlgItem(window, 编辑框2));
     CHECK(WaitForMerges(window, 100000));
     CHECK(GetCellText(list, 0, ColumnStatus) == "已处理");
-    CHECK(FailureReason(*MainWindowMerges(window), RowFromBottom(list, 0)) == "");
+    CHECK(FailureReason(*MainWindowMerges(window), RowIdAt(list, 0)) == "");
     const std::string merged = output + "\\第一卷.pdf";
     CHECK(PdfPageCount(place.path(), merged) == 3000);
     CHECK(PdfPageTexts(place.path(), merged) == expected);

@@ -140,7 +140,7 @@ struct MergeFixture {
             statuses.push_back(GetCellText(list, row, ColumnStatus));
         return statuses;
     }
-    std::string Reason(int row) const { return FailureReason(Merges(), RowFromBottom(list, row)); }
+    std::string Reason(int row) const { return FailureReason(Merges(), RowIdAt(list, row)); }
     std::vector<std::string> ExpectedArgs(const std::string& folder, const std::string& outputFolder,
                                           const std::string& title) const
     {

@@ -27,7 +27,7 @@ void CloseSearch(SearchHandle& search)
     }
 }
 
-Text FindEntry(const Text& pattern, DWORD attribute, SearchHandle& search, Text* shortName)
+Text FindEntry(const Text& pattern, DWORD attribute, SearchHandle& search, EntryNames* names)
 {
     // The wide listing gives each entry's real name, so that a name the code
     // page cannot spell is told apart and reached through its 8.3 name; the
@@ -59,8 +59,10 @@ Text FindEntry(const Text& pattern, DWORD attribute, SearchHandle& search, Text*
             return Text();
         }
     }
-    if (shortName != NULL && !ToAnsi(entry.cAlternateFileName, *shortName))
-        shortName->clear();
+    if (names != NULL) {
+        names->name = entry.cFileName;
+        names->shortName = entry.cAlternateFileName;
+    }
     return SpellableName(entry.cFileName, entry.cAlternateFileName);
 }
 
@@ -101,25 +103,42 @@ int EnumerateSubfolders(const Text& folder, TextArray& folders)
     return static_cast<int>(folders.size());
 }
 
-int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files, TextArray* shortNames)
+int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files, std::vector<EntryNames>* listed)
 {
     files.clear();
-    if (shortNames != NULL)
-        shortNames->clear();
+    if (listed != NULL)
+        listed->clear();
     const Text base = SearchBase(folder, pattern);
     if (base.empty())
         return -1;
     SearchHandle search;
-    Text shortName;
-    for (Text name = FindEntry(base + pattern, 0, search, &shortName); !name.empty();
-         name = FindEntry(Text(), 0, search, &shortName)) {
+    EntryNames names;
+    for (Text name = FindEntry(base + pattern, 0, search, &names); !name.empty();
+         name = FindEntry(Text(), 0, search, &names)) {
         files.push_back(base + name);
-        if (shortNames != NULL)
-            shortNames->push_back(shortName);
+        if (listed != NULL)
+            listed->push_back(names);
         ProcessEvents();
     }
     CloseSearch(search);
     return static_cast<int>(files.size());
+}
+
+std::vector<EntryNames> ListEntryNames(const Text& folder)
+{
+    std::vector<EntryNames> entries;
+    const std::wstring pattern = ToWide(FolderBase(folder)) + L"*";
+    WIN32_FIND_DATAW entry;
+    HANDLE found = FindFirstFileW(pattern.c_str(), &entry);
+    if (found == INVALID_HANDLE_VALUE)
+        return entries;
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name != L"." && name != L"..")
+            entries.push_back({name, entry.cAlternateFileName});
+    } while (FindNextFileW(found, &entry));
+    FindClose(found);
+    return entries;
 }
 
 void ProcessEvents()

@@ -1,6 +1,9 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "sys/text.h"
 
 // One directory search: none (no open search) or the handle that
@@ -14,14 +17,20 @@ struct SearchHandle {
     ~SearchHandle();
 };
 
+// One entry of a folder by both its names, as the wide listing gives them:
+// its own, and its 8.3 name ("" where it has none).
+struct EntryNames {
+    std::wstring name;
+    std::wstring shortName;
+};
+
 // The name of the next entry that passes the filter, or "" when there is
 // none: its own name, or its 8.3 name where the code page cannot spell its
 // own (see SpellableName). A non-empty pattern starts a new search; an
 // empty one continues the search held in the handle. attribute 0 accepts
 // files only, FILE_ATTRIBUTE_DIRECTORY folders only.
-// Where shortName is given, it receives the entry's 8.3 name as the listing
-// gives it: "" where it has none, or none that the code page spells.
-Text FindEntry(const Text& pattern, DWORD attribute, SearchHandle& search, Text* shortName = NULL);
+// Where names is given, it receives both names of the entry.
+Text FindEntry(const Text& pattern, DWORD attribute, SearchHandle& search, EntryNames* names = NULL);
 void CloseSearch(SearchHandle& search);
 
 // The folder text ending in exactly one separator; "" becomes "\".
@@ -39,10 +48,15 @@ int EnumerateSubfolders(const Text& folder, TextArray& folders);
 
 // Fills files with the full paths of the files in folder that match the
 // pattern, in the file system's order; returns their number, or -1 when the
-// folder's path is too long to search (see SearchBase). Where shortNames
-// is given, it receives each file's 8.3 name beside it (see FindEntry). Lets
-// the window handle its messages after each file found.
-int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files, TextArray* shortNames = NULL);
+// folder's path is too long to search (see SearchBase). Where listed is
+// given, it receives both names of each file beside it. Lets the window
+// handle its messages after each file found.
+int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files,
+                   std::vector<EntryNames>* listed = NULL);
+
+// Every entry of the folder but "." and "..", files and folders, by both
+// names, in one listing; none when it cannot be listed.
+std::vector<EntryNames> ListEntryNames(const Text& folder);
 
 // Dispatches every message waiting in the thread's queue, without waiting.
 void ProcessEvents();

@@ -161,6 +161,25 @@ MergeOutcome OutcomeOfMerge(DWORD exitCode, bool outputWritten, const Text& prin
     return outcome;
 }
 
+NameChoice ChooseName(const NameFacts& facts)
+{
+    if (facts.hasShortName && facts.answering == 1 && facts.leadsBack)
+        return PassShortName;
+    return facts.longSpellable ? PassLongName : NoNameToPass;
+}
+
+Text NoNameReason(const Text& shown, const Text& shortName, const NameFacts& facts, bool folder)
+{
+    Text reason = Text(folder ? "目录" : "文件") + "“" + shown + "”的名称含有本机字符集无法表示的字符，";
+    if (!facts.hasShortName)
+        reason += "它所在的磁盘又不提供短文件名";
+    else if (facts.answering > 1)
+        reason += "而它的短文件名 " + shortName + " 与同一目录中的另一项相同";
+    else
+        reason += "而它的短文件名 " + shortName + " 指向的不是它";
+    return reason + "，无法交给 pdftk：请给它改个名字";
+}
+
 bool StartMayBeRetried(DWORD error)
 {
     // Not in every SDK's headers.

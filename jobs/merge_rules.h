@@ -64,6 +64,26 @@ std::vector<PlannedStep> PlanMergeSteps(const std::vector<std::size_t>& costs, s
 // a merge in one step keeps its reason as it is.
 Text StepFailureReason(int step, int steps, const Text& reason);
 
+// What one listing of its folder says of a name that a merge would pass to
+// pdftk: an input's, or a folder's on the way to it. Wine, and the Samba of
+// many NAS boxes, make 8.3 names by hashing, and two entries of one folder
+// can get the same one; the system then opens the first of them by it.
+struct NameFacts {
+    bool hasShortName;   // it has an 8.3 name, which the merge passes where it may
+    int answering;       // entries of the folder that answer to that 8.3 name, by their own or their 8.3 name
+    bool leadsBack;      // the one entry that answers to it is this one
+    bool longSpellable;  // the code page spells its own name
+};
+enum NameChoice {
+    PassShortName,  // the 8.3 name, as always where it is sound
+    PassLongName,   // its own name, quoted where it needs it
+    NoNameToPass,   // neither: its merge cannot be started
+};
+NameChoice ChooseName(const NameFacts& facts);
+// Why an input (or a folder on the way to the inputs) cannot be passed to
+// pdftk, naming it as the code page spells it, with its 8.3 name.
+Text NoNameReason(const Text& shown, const Text& shortName, const NameFacts& facts, bool folder);
+
 // Whether a start of pdftk that the system refused may work when tried
 // again: not for a program that is missing, no program for this Windows, or
 // refused to the user, nor for a command line or folder that the system

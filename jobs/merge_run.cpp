@@ -4,6 +4,7 @@
 
 #include "jobs/folder_list.h"
 #include "jobs/folder_scan.h"
+#include "jobs/merge_names.h"
 #include "jobs/merge_rules.h"
 #include "sys/command_runner.h"
 #include "sys/paths.h"
@@ -15,43 +16,93 @@ const char kPdfPattern[] = "*.pdf";
 
 // The short form of the folder that receives the merged files: the output
 // folder box's, or the program's own while the box is empty; "" when that
-// folder does not exist.
-Text OutputFolder(HWND outputBox)
+// folder does not exist, or cannot be named (failure says why).
+Text OutputFolder(HWND outputBox, NameCheck* check, Text& failure)
 {
     const Text box = WindowText(outputBox);
-    return ShortPath(box.empty() ? RunDirectory() : box);
+    const Text folder = box.empty() ? RunDirectory() : box;
+    return check != NULL ? SoundShortPath(*check, folder, failure) : ShortPath(folder);
 }
 
-// The short forms of the files, without the file that the merge writes: an
+// The folder's short form as a merge may pass it (see SoundShortPath).
+Text FolderForm(NameCheck* check, const Text& folder, Text& failure)
+{
+    return check != NULL ? SoundShortPath(*check, folder, failure) : ShortPath(folder);
+}
+
+// The files as pdftk gets them, without the file that the merge writes: an
 // earlier merge's result in the folder itself. pdftk would read the file it
 // is overwriting and write blank pages. A file that has no short form (it
 // has gone since it was listed) is named in unreadable, not left out. Each
 // input's name in the folder goes beside it, for the reasons that name it.
-// Where the listing gave the files' 8.3 names, the short form of a file is
-// its folder's and its own 8.3 name (its name where it has none), the same
-// that the system would give: asking the system for each file looks every
-// folder of its path up again, which thousands of files feel.
-void MergeInputs(const TextArray& files, const TextArray* shortNames, const Text& outputPath, MergeNames& names,
-                 Text& unreadable)
+// Where the listing gave the files' names, a file is named by its folder's
+// short form and its own 8.3 name where that leads to it alone, else by its
+// own name: the same that the system would give where 8.3 names are sound,
+// and asking the system for each file looks every folder of its path up
+// again, which thousands of files feel. shortFolder is the form of their
+// folder that the inputs begin with.
+void MergeInputs(const TextArray& files, const std::vector<EntryNames>* listed, const Text& outputPath,
+                 NameCheck* check, MergeNames& names, Text& shortFolder, Text& unreadable, Text& failure)
 {
     const Text target = ShortPath(outputPath);
-    const bool listed = shortNames != NULL && shortNames->size() == files.size();
-    Text folder, shortFolder;
+    const Text::size_type outputSeparator = LastSeparator(outputPath);
+    const std::wstring merged = ToWide(outputPath.substr(outputSeparator == Text::npos ? 0 : outputSeparator + 1));
+    const Text outputFolder = outputSeparator == Text::npos ? Text() : outputPath.substr(0, outputSeparator + 1);
+    const bool byListing = listed != NULL && listed->size() == files.size();
+    Text folder;
+    bool mergedHere = false;
+    FolderAnswers answers;
+    bool answered = false;
     for (TextArray::size_type i = 0; i < files.size(); ++i) {
         const Text& file = files[i];
         const Text::size_type separator = LastSeparator(file);
         Text input;
-        if (!listed || separator == Text::npos) {
+        if (!byListing || separator == Text::npos) {
             input = ShortPath(file);
         } else {
             if (folder.empty() || file.compare(0, separator + 1, folder) != 0) {
                 folder = file.substr(0, separator + 1);
-                shortFolder = ShortPath(folder);
+                // Without its last separator, as the row names it, but for a
+                // drive's root.
+                const bool root = separator == 2 && file[1] == ':';
+                shortFolder = FolderForm(check, file.substr(0, root ? separator + 1 : separator), failure);
+                if (!failure.empty())
+                    return;
+                mergedHere = SamePath(FolderBase(shortFolder), outputFolder);
+                answered = false;
             }
-            const Text name = (*shortNames)[i].empty() ? file.substr(separator + 1) : (*shortNames)[i];
-            // "?" stands for what the code page cannot spell: no file has it.
-            if (!shortFolder.empty() && name.find('?') == Text::npos)
+            const EntryNames& entry = (*listed)[i];
+            Text name = file.substr(separator + 1);
+            if (!entry.shortName.empty()) {
+                // Who answers to each 8.3 name: one listing of the folder.
+                if (!answered)
+                    answers = AnswersOf(ListEntryNames(folder));
+                answered = true;
+                const NameFacts facts = ShortNameFacts(answers, entry);
+                Text shortName;
+                ToAnsi(entry.shortName, shortName);
+                switch (ChooseName(facts)) {
+                case PassShortName:
+                    name = shortName;
+                    break;
+                case PassLongName:
+                    ToAnsi(entry.name, name);
+                    break;
+                case NoNameToPass:
+                    failure = NoNameReason(name, shortName, facts, false);
+                    return;
+                }
+            } else if (name.find('?') != Text::npos) {
+                // Its own name the code page cannot spell, and no other.
+                failure = NoNameReason(name, Text(), {false, 0, false, false}, false);
+                return;
+            }
+            if (!shortFolder.empty())
                 input = FolderBase(shortFolder) + name;
+            // The merged file of an earlier run, told by its own name
+            // whatever name the command line would give it.
+            if (mergedHere && CompareStringOrdinal(entry.name.c_str(), -1, merged.c_str(), -1, TRUE) == CSTR_EQUAL)
+                continue;
         }
         if (input.empty() && unreadable.empty())
             unreadable = file;
@@ -82,10 +133,9 @@ std::wstring RealOutputPath(const Text& folder, const Text& outputFolder)
 // paths goes: pdftk starts in the folder and names them by their bare
 // names, in one step where they fit, else in steps whose parts lie in the
 // tool's work folder. "" when the job is composed so, else why not.
-Text ComposeSteps(MergeJob& job, const Text& folder)
+Text ComposeSteps(MergeJob& job, const Text& directory)
 {
     const Text runDirectory = RunDirectory();
-    const Text directory = ShortPath(folder);
     // The longest current directory that a program can be started in.
     const bool inFolder = !directory.empty() && ToWide(directory).size() < MAX_PATH - 1;
     const MergeNames inputs = job.names;
@@ -167,7 +217,7 @@ Text MergeCommandLine(const Text& runDirectory, const Text& inputList, const Tex
 }
 
 RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& title, const Text& outputFolder,
-                      const TextArray* shortNames)
+                      const std::vector<EntryNames>* listed, NameCheck* check)
 {
     RowMerge merge;
     // Without it the output path would point at the root of some drive.
@@ -177,23 +227,40 @@ RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& ti
     }
     merge.job.output = MergeOutputPath(outputFolder, title);
     merge.job.finalPath = RealOutputPath(folder, outputFolder);
-    Text unreadable;
-    MergeInputs(files, shortNames, merge.job.output, merge.job.names, unreadable);
+    const std::wstring realName = merge.job.finalPath.substr(merge.job.finalPath.find_last_of(L'\\') + 1);
+    if (check != NULL && OpensAnother(*check, outputFolder, title + ".pdf", realName)) {
+        merge.failure = "存放目录中另一个文件的短文件名是 " + title + ".pdf：合并文件会写到它上面";
+        return merge;
+    }
+    Text unreadable, shortFolder;
+    MergeInputs(files, listed, merge.job.output, check, merge.job.names, shortFolder, unreadable, merge.failure);
+    if (!merge.failure.empty())
+        return merge;
     if (!unreadable.empty())
         merge.failure = "无法读取文件 " + unreadable;
     else if (merge.job.names.given.empty())
         merge.failure = "目录中没有 PDF 文件";
     merge.job.commandLine = MergeCommandLine(RunDirectory(), InputList(merge.job.names.given), merge.job.output);
     if (merge.failure.empty() && merge.job.commandLine.size() > kMaxCommandLine)
-        merge.failure = ComposeSteps(merge.job, folder);
+        merge.failure = ComposeSteps(merge.job, shortFolder.empty() ? FolderForm(check, folder, merge.failure)
+                                                                    : shortFolder);
     return merge;
 }
 
-RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, TextArray& files)
+RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, TextArray& files, NameCheck& check)
 {
     const Text folder = GetCellText(list, rowHint, ColumnPath);
-    TextArray shortNames;
-    const bool reachable = EnumerateFiles(folder, kPdfPattern, files, &shortNames) >= 0;
+    // A row that a scan reached through an 8.3 name that another folder has
+    // too is not listed: which of them it found, nothing tells.
+    Text failure;
+    const Text shortFolder = SoundShortPath(check, folder, failure);
+    // Where its own path is too long to list, through its sound short form.
+    const bool tooLong = ToWide(FolderBase(folder) + kPdfPattern).size() >= MAX_PATH;
+    std::vector<EntryNames> listed;
+    files.clear();
+    const bool reachable = !failure.empty() ||
+                           EnumerateFiles(tooLong && !shortFolder.empty() ? shortFolder : folder, kPdfPattern, files,
+                                          &listed) >= 0;
     // The window handled its messages meanwhile: the row may have moved, or
     // gone. Read after the files were collected: whatever the box and the
     // row hold now.
@@ -203,9 +270,15 @@ RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, Text
         merge.gone = true;
         return merge;
     }
-    merge = ComposeMerge(files, folder, GetCellText(list, index, ColumnTitle), OutputFolder(outputBox), &shortNames);
-    if (!reachable)
+    Text outputFailure;
+    const Text outputFolder = OutputFolder(outputBox, &check, outputFailure);
+    merge = ComposeMerge(files, folder, GetCellText(list, index, ColumnTitle), outputFolder, &listed, &check);
+    if (!failure.empty())
+        merge.failure = failure;
+    else if (!reachable)
         merge.failure = "目录路径太长，即使用短文件名也无法读取";
+    else if (!outputFailure.empty())
+        merge.failure = outputFailure;
     merge.job.row = row;
     merge.job.rowHint = index;
     return merge;
@@ -221,6 +294,7 @@ void MergeAll(MergeQueue& queue, HWND outputBox)
     TextArray runOutputs;
     std::vector<RowId> runRows;
     TextArray files;
+    NameCheck check;
     int hint = 0;
     for (RowId row : rows) {
         // Once per row as well: a run over folders without PDF files must
@@ -231,7 +305,7 @@ void MergeAll(MergeQueue& queue, HWND outputBox)
         const int index = RowIndexOf(queue.list, row, hint);
         if (index < 0)
             continue;
-        const RowMerge merge = ComposeRowMerge(queue.list, row, index, outputBox, files);
+        const RowMerge merge = ComposeRowMerge(queue.list, row, index, outputBox, files, check);
         if (merge.gone)
             continue;
         hint = merge.job.rowHint + 1;

@@ -1,6 +1,10 @@
 #pragma once
 #include <windows.h>
 
+#include <vector>
+
+#include "jobs/folder_scan.h"
+#include "jobs/merge_names.h"
 #include "jobs/merge_queue.h"
 #include "sys/text.h"
 
@@ -28,15 +32,18 @@ struct RowMerge {
 
 // Composes the merge of a folder's listed PDF files into the output folder
 // (its short form, "" when it does not exist), under the title: every file
-// goes into the merge, or the merge fails with the reason. shortNames, where
-// given, holds the listing's 8.3 name of each file (see EnumerateFiles).
+// goes into the merge, or the merge fails with the reason. listed, where
+// given, holds both names of each file as the listing gave them (see
+// EnumerateFiles): an 8.3 name is passed only where it leads to its file
+// alone. check, where given, holds what the run has learnt of the folders
+// on the way, whose 8.3 names are passed only where they lead to them.
 RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& title, const Text& outputFolder,
-                      const TextArray* shortNames = NULL);
+                      const std::vector<EntryNames>* listed = NULL, NameCheck* check = NULL);
 
 // Composes the merge of the row, which stands at rowHint: lists its folder's
 // PDF files, reads the output folder box at that moment (the program's
 // folder while it is empty) and the row's title.
-RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, TextArray& files);
+RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, TextArray& files, NameCheck& check);
 
 // The click of 合并: reaches every row of the queue's list from the top,
 // composes its merge and queues it, or marks the row failed. Rows whose

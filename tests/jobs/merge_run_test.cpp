@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -653,8 +654,8 @@ TEST_CASE("where the full paths do not fit on one command line, pdftk starts in 
     for (const Case& c : cases) {
         INFO(std::string(c.name));
         // As the listing gives them: a.pdf has no 8.3 name of its own.
-        const TextArray shortNames(c.files, "");
-        const RowMerge merge = ComposeMerge(TextArray(c.files, a), folder, "Alpha", output, &shortNames);
+        const std::vector<EntryNames> listed(c.files, {L"a.pdf", L""});
+        const RowMerge merge = ComposeMerge(TextArray(c.files, a), folder, "Alpha", output, &listed);
         REQUIRE(merge.failure == "");
         const MergeJob& job = merge.job;
         CHECK(job.output == merged);
@@ -747,18 +748,31 @@ TEST_CASE_FIXTURE(MergeFixture, "a folder of more files than one command line ho
     for (const char* title : {"A", "B", "C"})
         AddRowFor(folder, title);
     // The files' 8.3 names, in the folder's order (the system's own short
-    // form, asked of a sample, since each costs as much as the merge).
-    std::vector<std::string> expected;
+    // form, asked of a sample, since each costs as much as the merge); a
+    // file whose 8.3 name another file has too (Wine makes them by hashing,
+    // and thousands of names meet) by its own name.
+    std::vector<std::pair<std::string, std::string>> listed;
+    std::map<std::string, int> sharing;
     WIN32_FIND_DATAA entry;
     HANDLE search = FindFirstFileA((folder + "\\*.pdf").c_str(), &entry);
     REQUIRE(search != INVALID_HANDLE_VALUE);
     do {
         const std::string name = *entry.cAlternateFileName ? entry.cAlternateFileName : entry.cFileName;
-        if (expected.size() % 100 == 0)
-            CHECK(Short(folder + "\\" + entry.cFileName) == Short(folder) + "\\" + name);
-        expected.push_back(".\\" + name);
+        listed.push_back({entry.cFileName, name});
+        ++sharing[name];
     } while (FindNextFileA(search, &entry));
     FindClose(search);
+    std::vector<std::string> expected;
+    int shared = 0;
+    for (const auto& file : listed) {
+        const bool sound = sharing[file.second] == 1;
+        shared += sound ? 0 : 1;
+        if (sound && expected.size() % 100 == 0)
+            CHECK(Short(folder + "\\" + file.first) == Short(folder) + "\\" + file.second);
+        expected.push_back(".\\" + (sound ? file.second : file.first));
+    }
+    // Wine's 8.3 names of these names meet; NTFS's never do.
+    CAPTURE(shared);
     REQUIRE(expected.size() == 4500);
 
     Run();

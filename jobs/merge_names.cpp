@@ -132,7 +132,7 @@ Text SoundShortPath(NameCheck& check, const Text& path, Text& failure)
         if (named.size() > 1) {
             // A row that a scan reached through an 8.3 name that another
             // entry has too: which of them it found, nothing tells.
-            failure = NoNameReason(given, given, {true, static_cast<int>(named.size()), false, false}, true);
+            failure = AmbiguousNameReason(given);
             return Text();
         }
         const EntryNames& entry = folder.entries[named[0]];

@@ -180,6 +180,11 @@ Text NoNameReason(const Text& shown, const Text& shortName, const NameFacts& fac
     return reason + "，无法交给 pdftk：请给它改个名字";
 }
 
+Text AmbiguousNameReason(const Text& shortName)
+{
+    return "同一目录中有多个目录的短文件名都是 " + shortName + "，无法确定是哪一个：请给它们改个名字";
+}
+
 bool StartMayBeRetried(DWORD error)
 {
     // Not in every SDK's headers.

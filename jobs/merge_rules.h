@@ -83,6 +83,9 @@ NameChoice ChooseName(const NameFacts& facts);
 // Why an input (or a folder on the way to the inputs) cannot be passed to
 // pdftk, naming it as the code page spells it, with its 8.3 name.
 Text NoNameReason(const Text& shown, const Text& shortName, const NameFacts& facts, bool folder);
+// Why a row that a scan reached through an 8.3 name that several folders
+// have cannot be merged: which of them it found, nothing tells.
+Text AmbiguousNameReason(const Text& shortName);
 
 // Whether a start of pdftk that the system refused may work when tried
 // again: not for a program that is missing, no program for this Windows, or

@@ -88,9 +88,13 @@ void MergeInputs(const TextArray& files, const std::vector<EntryNames>* listed, 
                 case PassLongName:
                     ToAnsi(entry.name, name);
                     break;
-                case NoNameToPass:
-                    failure = NoNameReason(name, shortName, facts, false);
+                case NoNameToPass: {
+                    // Its own name, with "?" for what the code page lacks.
+                    Text shown;
+                    ToAnsi(entry.name, shown);
+                    failure = NoNameReason(shown, shortName, facts, false);
                     return;
+                }
                 }
             } else if (name.find('?') != Text::npos) {
                 // Its own name the code page cannot spell, and no other.

@@ -21,7 +21,9 @@ FILETIME TimeOf(ULONGLONG ticks)
     return time;
 }
 
-OutputStamp StampOf(const Text& path)
+// The file as it stands, its time as the volume keeps it; kept receives
+// the time as it is, to be put back.
+OutputStamp StampOf(const Text& path, FILETIME* kept = NULL)
 {
     OutputStamp stamp;
     WIN32_FILE_ATTRIBUTE_DATA data;
@@ -33,6 +35,8 @@ OutputStamp StampOf(const Text& path)
             written -= written % stampResolution;
         stamp.written = TimeOf(written);
         stamp.size = (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        if (kept != NULL)
+            *kept = data.ftLastWriteTime;
     }
     return stamp;
 }
@@ -55,10 +59,9 @@ bool SetWriteTime(const Text& path, ULONGLONG ticks)
 // Moves the time of a file that the step will overwrite back, so that a
 // write by pdftk shows however coarsely the volume keeps times: the stamp as
 // it reads afterwards.
-OutputStamp MarkOutput(const Text& path, const OutputStamp& before)
+OutputStamp MarkOutput(const Text& path, const OutputStamp& before, const FILETIME& kept)
 {
-    if (!before.exists || Ticks(before.written) <= kOutputMarkShift ||
-        !SetWriteTime(path, Ticks(before.written) - kOutputMarkShift))
+    if (!before.exists || Ticks(kept) <= kOutputMarkShift || !SetWriteTime(path, Ticks(kept) - kOutputMarkShift))
         return before;
     return StampOf(path);
 }
@@ -99,6 +102,7 @@ struct MergeStep {
     HANDLE capture = NULL;     // the file that takes its output
     HANDLE wait = NULL;        // NULL where the end is only looked for
     OutputStamp before, marked;
+    FILETIME kept = {};  // the older file's time, put back where pdftk did not write
     EndNotice end = {};
 
     ~MergeStep()
@@ -148,14 +152,14 @@ StepStart StartMergeStep(const MergeJob& job, std::size_t step, HWND window, LPA
     if (running->last)
         running->finalPath = job.finalPath;
     const Text& output = running->part.output;
-    running->before = StampOf(output);
-    running->marked = MarkOutput(output, running->before);
+    running->before = StampOf(output, &running->kept);
+    running->marked = MarkOutput(output, running->before, running->kept);
     running->capture = CreateOutputCapture();
     const StartedCommand started = StartCommand(running->part.commandLine, running->capture,
                                                 running->part.currentDirectory);
     if (started.process == NULL) {
         if (CompareFileTime(&running->marked.written, &running->before.written) != 0)
-            SetWriteTime(output, Ticks(running->before.written));
+            SetWriteTime(output, Ticks(running->kept));
         start.error = started.error;
         return start;
     }
@@ -203,7 +207,7 @@ StepResult FinishMergeStep(MergeStep& step)
     result.reason = outcome.reason;
     // An older file that stays keeps the time it had.
     if (!written && step.before.exists && CompareFileTime(&step.marked.written, &step.before.written) != 0)
-        SetWriteTime(part.output, Ticks(step.before.written));
+        SetWriteTime(part.output, Ticks(step.kept));
     if (!step.last)
         return result;
     if (outcome.discardOutput) {

@@ -27,6 +27,9 @@ private:
     HANDLE handle_;
 };
 
+int refusals = 0;
+DWORD refusal = 0;
+
 }  // namespace
 
 StartedCommand StartCommand(const Text& commandLine, HANDLE output, const Text& currentDirectory)
@@ -45,6 +48,11 @@ StartedCommand StartCommand(const Text& commandLine, HANDLE output, const Text& 
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
     StartedCommand started;
+    if (refusals > 0) {
+        --refusals;
+        started.error = refusal;
+        return started;
+    }
     InheritableWhileStarting inherit(output);
     // Its output goes to the file: it needs no console, and making one for
     // every merge (hidden or not) costs as much as the start itself.
@@ -57,6 +65,17 @@ StartedCommand StartCommand(const Text& commandLine, HANDLE output, const Text& 
     CloseHandle(process.hThread);
     started.process = process.hProcess;
     return started;
+}
+
+void RefuseStarts(int count, DWORD error)
+{
+    refusals = count;
+    refusal = error;
+}
+
+int RefusalsLeft()
+{
+    return refusals;
 }
 
 int RunCommand(const Text& commandLine)

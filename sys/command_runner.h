@@ -19,6 +19,12 @@ struct StartedCommand {
 };
 StartedCommand StartCommand(const Text& commandLine, HANDLE output, const Text& currentDirectory = Text());
 
+// For tests: the next count starts are refused with error, as the system
+// refuses a start for a moment (Wine refuses none on demand).
+void RefuseStarts(int count, DWORD error);
+// How many of them are still to come.
+int RefusalsLeft();
+
 // A file of the tool's own that takes a program's output: a temporary file,
 // removed by the system once the last handle to it is closed. A file, not a
 // pipe, so that a program that prints much never blocks. NULL on failure.

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -213,7 +214,59 @@ TEST_CASE("the reason of a row that Debian's pdftk refused names the file and wh
     DeleteFileA(pdftk.c_str());
 }
 
-TEST_CASE("a folder of 3,000 one-page PDF files under a long path merges into one file of 3,000 pages, in order")
+namespace {
+
+// The page texts of the merged file, each "S<n>" of 扫描页<n>.pdf, against
+// the folder's files in its order: each page once, in that order.
+std::vector<std::string> ScanTextsInOrder(const std::string& folder)
+{
+    std::vector<std::string> texts;
+    for (const std::string& name : NamesInDirectoryOrder(folder, "*.pdf", false))
+        texts.push_back("S" + name.substr(std::string("扫描页").size(), name.size() - std::string("扫描页").size() - 4));
+    return texts;
+}
+
+// A window over one row of the folder, merged into output through the
+// bridge to Debian's pdftk; the merged file.
+std::string MergeOneFolder(const std::string& folder, const std::string& title, const std::string& output,
+                           DWORD deadlineMs)
+{
+    HWND window = CreateMainWindow(GetModuleHandleA(NULL));
+    REQUIRE(window != NULL);
+    HWND list = GetDlgItem(window, 超级列表框1);
+    InsertRow(list, 0, "1");
+    SetCellText(list, 0, ColumnTitle, title);
+    SetCellText(list, 0, ColumnPath, folder);
+    SetControlText(window, 编辑框2, output);
+    MergeAll(*MainWindowMerges(window), GetDlgItem(window, 编辑框2));
+    CHECK(WaitForMerges(window, deadlineMs));
+    CHECK(GetCellText(list, 0, ColumnStatus) == "已处理");
+    CHECK(FailureReason(*MainWindowMerges(window), RowIdAt(list, 0)) == "");
+    DestroyAndDrain(window);
+    return output + "\\" + title + ".pdf";
+}
+
+}  // namespace
+
+// Wine makes 8.3 names by hashing, as a NAS's Samba does: 扫描页2197.pdf and
+// 扫描页240.pdf get the same one, and the system opens the first of them by
+// it. Each must reach pdftk as itself.
+TEST_CASE("scanned pages whose 8.3 names meet merge into every page once, in the folder's order")
+{
+    REQUIRE(GetFileAttributesA("Z:\\usr\\bin\\pdftk") != INVALID_FILE_ATTRIBUTES);
+    TempFolder place;
+    InitRunDirectory();
+    const std::string pdftk = RunDirectory() + "\\pdftk.exe";
+    REQUIRE(CopyFileA((TestProgramFolder() + "\\pdftk_bridge.exe").c_str(), pdftk.c_str(), FALSE));
+    const std::string folder = place.MakeFolder("案卷 第七号");
+    for (int page : {1, 240, 2197, 3})
+        WritePdf(folder + "\\扫描页" + std::to_string(page) + ".pdf", {"S" + std::to_string(page)});
+    const std::string merged = MergeOneFolder(folder, "案卷 第七号", place.MakeFolder("合并 结果"), 60000);
+    CHECK(PdfPageTexts(place.path(), merged) == ScanTextsInOrder(folder));
+    DeleteFileA(pdftk.c_str());
+}
+
+TEST_CASE("3,000 scanned pages under a long path merge into one file of 3,000 pages, each once, in order")
 {
     REQUIRE(GetFileAttributesA("Z:\\usr\\bin\\pdftk") != INVALID_FILE_ATTRIBUTES);
     TempFolder place;
@@ -226,34 +279,28 @@ TEST_CASE("a folder of 3,000 one-page PDF files under a long path merges into on
     const std::string deep = place.MakeDeepFolder("扫描件 第一卷 scanned volume", MAX_PATH + 20);
     const std::string reachable = ShortPath(deep);
     REQUIRE(!reachable.empty());
-    // Names that are their own 8.3 names. Wine makes up the 8.3 name of a
-    // longer name from a short hash, which two names in a folder of
-    // thousands share, and then opens the first of them by it; Windows keeps
-    // them apart within a folder.
-    for (int i = 1; i <= 3000; ++i) {
-        const std::string number = std::to_string(10000 + i).substr(1);
-        WritePdf(reachable + "\\p" + number + ".pdf", {"P" + number});
+    // As a scanner names them, written in a shuffled order: a folder's
+    // order is the file system's, not the order the files were made in.
+    std::vector<int> pages;
+    for (int i = 1; i <= 3000; ++i)
+        pages.push_back(i);
+    unsigned seed = 2026;
+    for (size_t i = pages.size() - 1; i > 0; --i) {
+        seed = seed * 1103515245u + 12345u;
+        std::swap(pages[i], pages[(seed >> 8) % (i + 1)]);
     }
-    std::vector<std::string> expected;
-    for (const std::string& name : NamesInDirectoryOrder(reachable, "*.pdf", false))
-        expected.push_back("P" + name.substr(1, 4));
+    for (int page : pages)
+        WritePdf(reachable + "\\扫描页" + std::to_string(page) + ".pdf", {"S" + std::to_string(page)});
+    const std::vector<std::string> expected = ScanTextsInOrder(reachable);
     REQUIRE(expected.size() == 3000);
 
-    HWND window = CreateMainWindow(GetModuleHandleA(NULL));
-    REQUIRE(window != NULL);
-    HWND list = GetDlgItem(window, 超级列表框1);
-    InsertRow(list, 0, "1");
-    SetCellText(list, 0, ColumnTitle, "第一卷");
-    SetCellText(list, 0, ColumnPath, deep);
-    SetControlText(window, 编辑框2, output);
-    MergeAll(*MainWindowMerges(window), GetDlgItem(window, 编辑框2));
-    CHECK(WaitForMerges(window, 100000));
-    CHECK(GetCellText(list, 0, ColumnStatus) == "已处理");
-    CHECK(FailureReason(*MainWindowMerges(window), RowIdAt(list, 0)) == "");
-    const std::string merged = output + "\\第一卷.pdf";
+    const std::string merged = MergeOneFolder(deep, "第一卷", output, 100000);
     CHECK(PdfPageCount(place.path(), merged) == 3000);
-    CHECK(PdfPageTexts(place.path(), merged) == expected);
+    const std::vector<std::string> texts = PdfPageTexts(place.path(), merged);
+    CHECK(texts == expected);
+    std::vector<std::string> once = texts;
+    std::sort(once.begin(), once.end());
+    CHECK(std::unique(once.begin(), once.end()) == once.end());
     CHECK(NamesInDirectoryOrder(WorkFolder(), "*", false).empty());
-    DestroyAndDrain(window);
     DeleteFileA(pdftk.c_str());
 }

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,56 @@ std::string AsGiven(std::string printed, std::vector<MappedPath> mapped)
     return printed;
 }
 
+std::wstring Upper(std::wstring name)
+{
+    if (!name.empty())
+        CharUpperBuffW(&name[0], static_cast<DWORD>(name.size()));
+    return name;
+}
+
+// The entries of one folder by the names that reach them, as Wine resolves
+// a name: its own name first, else the first entry in the folder's order
+// whose 8.3 name it is.
+struct FolderNames {
+    std::string unixFolder;
+    std::map<std::wstring, std::wstring> byOwnName, byShortName;
+};
+
+// Wine looks an 8.3 name up by hashing the folder's names until one
+// matches: for thousands of inputs in one folder that takes seconds, which
+// pdftk.exe on Windows never pays. The bridge lists each folder once.
+std::string UnixPathOf(const std::wstring& path, std::map<std::wstring, FolderNames>& folders)
+{
+    const std::wstring::size_type separator = path.find_last_of(L'\\');
+    const std::wstring name = separator == std::wstring::npos ? path : path.substr(separator + 1);
+    if (separator == std::wstring::npos || name.find(L'~') == std::wstring::npos)
+        return UnixPath(Text(path.c_str(), CP_ACP));
+    const std::wstring folder = path.substr(0, separator);
+    std::map<std::wstring, FolderNames>::iterator known = folders.find(Upper(folder));
+    if (known == folders.end()) {
+        FolderNames names;
+        names.unixFolder = UnixPath(Text(folder.c_str(), CP_ACP));
+        WIN32_FIND_DATAW entry;
+        HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &entry);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                names.byOwnName.emplace(Upper(entry.cFileName), entry.cFileName);
+                if (*entry.cAlternateFileName)
+                    names.byShortName.emplace(Upper(entry.cAlternateFileName), entry.cFileName);
+            } while (FindNextFileW(search, &entry));
+            FindClose(search);
+        }
+        known = folders.emplace(Upper(folder), names).first;
+    }
+    const FolderNames& names = known->second;
+    std::map<std::wstring, std::wstring>::const_iterator found = names.byOwnName.find(Upper(name));
+    if (found == names.byOwnName.end())
+        found = names.byShortName.find(Upper(name));
+    if (names.unixFolder.empty() || found == names.byShortName.end())
+        return UnixPath(Text(path.c_str(), CP_ACP));
+    return names.unixFolder + "/" + Text(found->second.c_str(), CP_UTF8);
+}
+
 void CopyToStandardError(const char* path, const std::vector<MappedPath>& mapped)
 {
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
@@ -102,11 +153,12 @@ int wmain(int count, wchar_t** args)
     std::vector<std::string> unixArgs = {"/bin/sh", "-c", "out=$1; shift; exec \"$@\" >\"$out\" 2>&1", "sh",
                                          UnixPath(printed), "/usr/bin/pdftk"};
     std::vector<MappedPath> mapped;
+    std::map<std::wstring, FolderNames> folders;
     for (int i = 1; i < count; ++i) {
         const bool relative = IsRelativePath(args[i]);
         const bool path = relative || IsWindowsPath(args[i]);
-        const std::string windowsPath = Text(relative ? FullPath(args[i]).c_str() : args[i], CP_ACP);
-        std::string arg = path ? UnixPath(windowsPath) : Text(args[i], CP_UTF8);
+        std::string arg = path ? UnixPathOf(relative ? FullPath(args[i]) : std::wstring(args[i]), folders)
+                               : Text(args[i], CP_UTF8);
         if (arg.empty() && args[i][0] != 0)
             return 3;  // a path that Wine cannot map
         if (path)

@@ -7,6 +7,7 @@
 #include "jobs/merge_rules.h"
 #include "sys/command_runner.h"
 #include "sys/paths.h"
+#include "sys/pdftk_search.h"
 #include "sys/work_folder.h"
 
 namespace {
@@ -87,9 +88,8 @@ std::wstring RealOutputPath(const Text& folder, const Text& outputFolder)
 // paths goes: pdftk starts in the folder and names them by their bare
 // names, in one step where they fit, else in steps whose parts lie in the
 // tool's work folder. "" when the job is composed so, else why not.
-Text ComposeSteps(MergeJob& job, const Text& folder)
+Text ComposeSteps(MergeJob& job, const Text& folder, const Text& pdftkFolder)
 {
-    const Text runDirectory = RunDirectory();
     const Text directory = ShortPath(folder);
     // The longest current directory that a program can be started in.
     const bool inFolder = !directory.empty() && ToWide(directory).size() < MAX_PATH - 1;
@@ -105,7 +105,7 @@ Text ComposeSteps(MergeJob& job, const Text& folder)
         costs.push_back(QuoteArgument(args.back()).size() + 2);
         total += costs.back();
     }
-    const Text::size_type lastFixed = MergeCommandLine(runDirectory, Text(), job.output).size();
+    const Text::size_type lastFixed = MergeCommandLine(pdftkFolder, Text(), job.output).size();
     if (lastFixed >= kMaxCommandLine)
         return "PDF 文件太多，命令行过长";
     std::vector<PlannedStep> plan;
@@ -118,7 +118,7 @@ Text ComposeSteps(MergeJob& job, const Text& folder)
         firstPart = NewWorkFile();
         if (firstPart.empty())
             return "无法在临时文件夹中建立工作目录";
-        const Text::size_type partFixed = MergeCommandLine(runDirectory, Text(), firstPart).size();
+        const Text::size_type partFixed = MergeCommandLine(pdftkFolder, Text(), firstPart).size();
         if (partFixed < kMaxCommandLine)
             plan = PlanMergeSteps(costs, QuoteArgument(firstPart).size() + 2, kMaxCommandLine - partFixed,
                                   kMaxCommandLine - lastFixed);
@@ -136,14 +136,14 @@ Text ComposeSteps(MergeJob& job, const Text& folder)
         }
         const Text currentDirectory = inFolder ? directory : Text();
         if (step + 1 == plan.size()) {
-            job.commandLine = MergeCommandLine(runDirectory, InputList(names.given), job.output);
+            job.commandLine = MergeCommandLine(pdftkFolder, InputList(names.given), job.output);
             job.currentDirectory = currentDirectory;
             job.names = names;
         } else {
             const Text output = step == 0 ? firstPart : NewWorkFile();
             parts.push_back(output);
             names.output = output;
-            job.parts.push_back({MergeCommandLine(runDirectory, InputList(names.given), output), currentDirectory,
+            job.parts.push_back({MergeCommandLine(pdftkFolder, InputList(names.given), output), currentDirectory,
                                  output, names});
         }
     }
@@ -165,14 +165,14 @@ Text MergeOutputPath(const Text& outputFolder, const Text& title)
     return outputFolder + "\\" + title + ".pdf";
 }
 
-Text MergeCommandLine(const Text& runDirectory, const Text& inputList, const Text& outputPath)
+Text MergeCommandLine(const Text& pdftkFolder, const Text& inputList, const Text& outputPath)
 {
-    return QuoteArgument(runDirectory + "\\pdftk.exe") + " " + inputList + " cat output " +
+    return QuoteArgument(pdftkFolder + "\\pdftk.exe") + " " + inputList + " cat output " +
            QuoteArgument(outputPath);
 }
 
 RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& title, const Text& outputFolder,
-                      const TextArray* shortNames)
+                      const Text& pdftkFolder, const TextArray* shortNames)
 {
     RowMerge merge;
     // Without it the output path would point at the root of some drive.
@@ -188,13 +188,15 @@ RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& ti
         merge.failure = "无法读取文件 " + unreadable;
     else if (merge.job.names.given.empty())
         merge.failure = "目录中没有 PDF 文件";
-    merge.job.commandLine = MergeCommandLine(RunDirectory(), InputList(merge.job.names.given), merge.job.output);
+    else if (pdftkFolder.empty())
+        merge.failure = PdftkNotFoundReason();
+    merge.job.commandLine = MergeCommandLine(pdftkFolder, InputList(merge.job.names.given), merge.job.output);
     if (merge.failure.empty() && merge.job.commandLine.size() > kMaxCommandLine)
-        merge.failure = ComposeSteps(merge.job, folder);
+        merge.failure = ComposeSteps(merge.job, folder, pdftkFolder);
     return merge;
 }
 
-RowMerge ComposeRowMerge(HWND list, int rowFromBottom, HWND outputBox, TextArray& files)
+RowMerge ComposeRowMerge(HWND list, int rowFromBottom, HWND outputBox, const Text& pdftkFolder, TextArray& files)
 {
     const Text folder = CellOfRow(list, rowFromBottom, ColumnPath);
     TextArray shortNames;
@@ -202,7 +204,7 @@ RowMerge ComposeRowMerge(HWND list, int rowFromBottom, HWND outputBox, TextArray
     // Read after the files were collected: whatever the box and the row
     // hold now.
     RowMerge merge = ComposeMerge(files, folder, CellOfRow(list, rowFromBottom, ColumnTitle),
-                                  OutputFolder(outputBox), &shortNames);
+                                  OutputFolder(outputBox), pdftkFolder, &shortNames);
     if (!reachable)
         merge.failure = "目录路径太长，即使用短文件名也无法读取";
     merge.job.rowFromBottom = rowFromBottom;
@@ -212,6 +214,9 @@ RowMerge ComposeRowMerge(HWND list, int rowFromBottom, HWND outputBox, TextArray
 void MergeAll(MergeQueue& queue, HWND outputBox)
 {
     const int rows = RowCount(queue.list);
+    // Once per run, not per row: a run of thousands of rows looks for it
+    // no more than a run of one.
+    const Text pdftkFolder = FindPdftkFolder();
     TextArray runOutputs;
     std::vector<int> runRows;
     TextArray files;
@@ -221,7 +226,7 @@ void MergeAll(MergeQueue& queue, HWND outputBox)
         ProcessEvents();
         if (MergeQueued(queue, fromBottom))
             continue;
-        const RowMerge merge = ComposeRowMerge(queue.list, fromBottom, outputBox, files);
+        const RowMerge merge = ComposeRowMerge(queue.list, fromBottom, outputBox, pdftkFolder, files);
         if (!merge.failure.empty()) {
             FailRow(queue, fromBottom, merge.failure);
             continue;

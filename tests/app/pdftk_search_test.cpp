@@ -90,15 +90,6 @@ std::string ExpectedLine(const std::string& program, const std::string& folder, 
     return line + " cat output " + Short(outputFolder) + "\\" + title + ".pdf";
 }
 
-const DoubleCall* CallWriting(const std::vector<DoubleCall>& calls, const std::string& outputPath)
-{
-    for (const DoubleCall& call : calls) {
-        if (!call.args.empty() && call.args.back() == outputPath)
-            return &call;
-    }
-    return NULL;
-}
-
 }  // namespace
 
 TEST_CASE("合并 uses the first pdftk.exe beside the tool, on PATH or under Program Files, or says what to do")

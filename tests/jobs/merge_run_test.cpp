@@ -78,16 +78,6 @@ std::vector<std::string> PdfsInDirectoryOrder(const std::string& folder)
     return files;
 }
 
-// The call whose last argument, the output file, is outputPath.
-const DoubleCall* CallWriting(const std::vector<DoubleCall>& calls, const std::string& outputPath)
-{
-    for (const DoubleCall& call : calls) {
-        if (!call.args.empty() && call.args.back() == outputPath)
-            return &call;
-    }
-    return NULL;
-}
-
 // The main window over folders made by the test; the double stands in for
 // pdftk.exe in the program's folder while the fixture installs it.
 struct MergeFixture {

@@ -39,7 +39,7 @@ RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& ti
 RowMerge ComposeRowMerge(HWND list, int rowFromBottom, HWND outputBox, const Text& pdftkFolder, TextArray& files);
 
 // The click of 合并: finds pdftk.exe, reaches every row of the queue's list
-// from the top, composes its merge and queues it, or marks the row failed. Rows whose
-// merge still waits or runs keep their place; within the run, a row whose
-// output file an earlier row writes is not merged over it.
+// from the top, composes its merge and queues it, or marks the row failed.
+// Rows whose merge still waits or runs keep their place; within the run, a
+// row whose output file an earlier row writes is not merged over it.
 void MergeAll(MergeQueue& queue, HWND outputBox);

@@ -10,9 +10,10 @@
 // The folders to look in for pdftk.exe, in order, each once (by Windows'
 // case-blind comparison, without trailing separators): the tool's own
 // folder; each folder of the PATH value, in order; "PDFtk Server\bin" under
-// each Program Files folder given. A PATH entry may be quoted; an empty or
-// relative one is left out, since it would name another folder from each
-// current folder. Empty values are left out too.
+// each Program Files folder given. A PATH entry may be quoted. An empty or
+// relative entry ("bin", "\bin", "C:bin") is left out, since it would name
+// another folder from each current folder or drive, and so are the device
+// forms "\\?\" and "\\.\"; so is an unset or relative Program Files folder.
 std::vector<std::wstring> PdftkFolders(const std::wstring& toolFolder, const std::wstring& path,
                                        const std::vector<std::wstring>& programFilesFolders);
 

@@ -203,10 +203,16 @@ Text LastLine(const Text& text)
     return Text();
 }
 
+Text PdftkNotFoundReason()
+{
+    return "找不到 pdftk.exe：请把 pdftk.exe 连同随它提供的文件放到本工具所在的目录，或安装 PDFtk Server";
+}
+
 Text StartFailureReason(DWORD error)
 {
+    // It went between the run's search and the start.
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-        return "找不到 pdftk.exe";
+        return PdftkNotFoundReason();
     if (error == ERROR_BAD_EXE_FORMAT || error == ERROR_EXE_MACHINE_TYPE_MISMATCH)
         return kNotForThisWindows;
     return "无法启动 pdftk.exe（错误代码 " + std::to_string(static_cast<unsigned long>(error)) + "）";

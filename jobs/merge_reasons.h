@@ -29,5 +29,9 @@ Text FailureOfMerge(DWORD exitCode, const Text& printed, const MergeNames& names
 // The last line of a text that is not blank, without its surrounding blanks.
 Text LastLine(const Text& text);
 
+// Why no merge can start: no pdftk.exe where the tool looks for it (see
+// FindPdftkFolder), and what to do about it.
+Text PdftkNotFoundReason();
+
 // Why pdftk.exe could not be started, from the system's error code.
 Text StartFailureReason(DWORD error);

@@ -8,6 +8,7 @@
 #include "jobs/merge_rules.h"
 #include "sys/command_runner.h"
 #include "sys/paths.h"
+#include "sys/pdftk_search.h"
 #include "sys/work_folder.h"
 
 namespace {
@@ -137,9 +138,8 @@ std::wstring RealOutputPath(const Text& folder, const Text& outputFolder)
 // paths goes: pdftk starts in the folder and names them by their bare
 // names, in one step where they fit, else in steps whose parts lie in the
 // tool's work folder. "" when the job is composed so, else why not.
-Text ComposeSteps(MergeJob& job, const Text& directory)
+Text ComposeSteps(MergeJob& job, const Text& directory, const Text& pdftkFolder)
 {
-    const Text runDirectory = RunDirectory();
     // The longest current directory that a program can be started in.
     const bool inFolder = !directory.empty() && ToWide(directory).size() < MAX_PATH - 1;
     const MergeNames inputs = job.names;
@@ -154,7 +154,7 @@ Text ComposeSteps(MergeJob& job, const Text& directory)
         costs.push_back(QuoteArgument(args.back()).size() + 2);
         total += costs.back();
     }
-    const Text::size_type lastFixed = MergeCommandLine(runDirectory, Text(), job.output).size();
+    const Text::size_type lastFixed = MergeCommandLine(pdftkFolder, Text(), job.output).size();
     if (lastFixed >= kMaxCommandLine)
         return "PDF 文件太多，命令行过长";
     std::vector<PlannedStep> plan;
@@ -167,7 +167,7 @@ Text ComposeSteps(MergeJob& job, const Text& directory)
         firstPart = NewWorkFile();
         if (firstPart.empty())
             return "无法在临时文件夹中建立工作目录";
-        const Text::size_type partFixed = MergeCommandLine(runDirectory, Text(), firstPart).size();
+        const Text::size_type partFixed = MergeCommandLine(pdftkFolder, Text(), firstPart).size();
         if (partFixed < kMaxCommandLine)
             plan = PlanMergeSteps(costs, QuoteArgument(firstPart).size() + 2, kMaxCommandLine - partFixed,
                                   kMaxCommandLine - lastFixed);
@@ -185,14 +185,14 @@ Text ComposeSteps(MergeJob& job, const Text& directory)
         }
         const Text currentDirectory = inFolder ? directory : Text();
         if (step + 1 == plan.size()) {
-            job.commandLine = MergeCommandLine(runDirectory, InputList(names.given), job.output);
+            job.commandLine = MergeCommandLine(pdftkFolder, InputList(names.given), job.output);
             job.currentDirectory = currentDirectory;
             job.names = names;
         } else {
             const Text output = step == 0 ? firstPart : NewWorkFile();
             parts.push_back(output);
             names.output = output;
-            job.parts.push_back({MergeCommandLine(runDirectory, InputList(names.given), output), currentDirectory,
+            job.parts.push_back({MergeCommandLine(pdftkFolder, InputList(names.given), output), currentDirectory,
                                  output, names});
         }
     }
@@ -214,14 +214,14 @@ Text MergeOutputPath(const Text& outputFolder, const Text& title)
     return outputFolder + "\\" + title + ".pdf";
 }
 
-Text MergeCommandLine(const Text& runDirectory, const Text& inputList, const Text& outputPath)
+Text MergeCommandLine(const Text& pdftkFolder, const Text& inputList, const Text& outputPath)
 {
-    return QuoteArgument(runDirectory + "\\pdftk.exe") + " " + inputList + " cat output " +
+    return QuoteArgument(pdftkFolder + "\\pdftk.exe") + " " + inputList + " cat output " +
            QuoteArgument(outputPath);
 }
 
 RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& title, const Text& outputFolder,
-                      const std::vector<EntryNames>* listed, NameCheck* check)
+                      const Text& pdftkFolder, const std::vector<EntryNames>* listed, NameCheck* check)
 {
     RowMerge merge;
     // Without it the output path would point at the root of some drive.
@@ -244,15 +244,19 @@ RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& ti
         merge.failure = "无法读取文件 " + unreadable;
     else if (merge.job.names.given.empty())
         merge.failure = "目录中没有 PDF 文件";
-    merge.job.commandLine = MergeCommandLine(RunDirectory(), InputList(merge.job.names.given), merge.job.output);
+    else if (pdftkFolder.empty())
+        merge.failure = PdftkNotFoundReason();
+    merge.job.commandLine = MergeCommandLine(pdftkFolder, InputList(merge.job.names.given), merge.job.output);
     if (merge.failure.empty() && merge.job.commandLine.size() > kMaxCommandLine)
         merge.failure = ComposeSteps(merge.job, shortFolder.empty() ? FolderForm(check, folder, merge.failure)
-                                                                    : shortFolder);
+                                                                    : shortFolder,
+                                     pdftkFolder);
     return merge;
 }
 
-RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, TextArray& files, NameCheck& check)
+RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, TextArray& files, MergeRunContext& run)
 {
+    NameCheck& check = run.names;
     const Text folder = GetCellText(list, rowHint, ColumnPath);
     // A row that a scan reached through an 8.3 name that another folder has
     // too is not listed: which of them it found, nothing tells.
@@ -276,7 +280,8 @@ RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, Text
     }
     Text outputFailure;
     const Text outputFolder = OutputFolder(outputBox, &check, outputFailure);
-    merge = ComposeMerge(files, folder, GetCellText(list, index, ColumnTitle), outputFolder, &listed, &check);
+    merge = ComposeMerge(files, folder, GetCellText(list, index, ColumnTitle), outputFolder, run.pdftkFolder, &listed,
+                         &check);
     if (!failure.empty())
         merge.failure = failure;
     else if (!reachable)
@@ -298,7 +303,10 @@ void MergeAll(MergeQueue& queue, HWND outputBox)
     TextArray runOutputs;
     std::vector<RowId> runRows;
     TextArray files;
-    NameCheck check;
+    // Once per run, not per row: a run of thousands of rows looks for
+    // pdftk.exe, and at each folder on the way, no more than a run of one.
+    MergeRunContext run;
+    run.pdftkFolder = FindPdftkFolder();
     int hint = 0;
     for (RowId row : rows) {
         // Once per row as well: a run over folders without PDF files must
@@ -309,7 +317,7 @@ void MergeAll(MergeQueue& queue, HWND outputBox)
         const int index = RowIndexOf(queue.list, row, hint);
         if (index < 0)
             continue;
-        const RowMerge merge = ComposeRowMerge(queue.list, row, index, outputBox, files, check);
+        const RowMerge merge = ComposeRowMerge(queue.list, row, index, outputBox, files, run);
         if (merge.gone)
             continue;
         hint = merge.job.rowHint + 1;

@@ -15,9 +15,10 @@ Text InputList(const TextArray& inputs);
 // The file that the merge of a folder with this title writes.
 Text MergeOutputPath(const Text& outputFolder, const Text& title);
 
-// The whole command line that starts pdftk.exe from the program's folder
-// for one row: its inputs concatenated into the output file.
-Text MergeCommandLine(const Text& runDirectory, const Text& inputList, const Text& outputPath);
+// The whole command line that starts the pdftk.exe of pdftkFolder (see
+// FindPdftkFolder) for one row: its inputs concatenated into the output
+// file.
+Text MergeCommandLine(const Text& pdftkFolder, const Text& inputList, const Text& outputPath);
 
 // The longest command line that the system starts a program with.
 const Text::size_type kMaxCommandLine = 32766;
@@ -31,22 +32,30 @@ struct RowMerge {
 };
 
 // Composes the merge of a folder's listed PDF files into the output folder
-// (its short form, "" when it does not exist), under the title: every file
-// goes into the merge, or the merge fails with the reason. listed, where
+// (its short form, "" when it does not exist), under the title, by the
+// pdftk.exe of pdftkFolder ("" when none was found): every file goes into
+// the merge, or the merge fails with the reason. listed, where
 // given, holds both names of each file as the listing gave them (see
 // EnumerateFiles): an 8.3 name is passed only where it leads to its file
 // alone. check, where given, holds what the run has learnt of the folders
 // on the way, whose 8.3 names are passed only where they lead to them.
 RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& title, const Text& outputFolder,
-                      const std::vector<EntryNames>* listed = NULL, NameCheck* check = NULL);
+                      const Text& pdftkFolder, const std::vector<EntryNames>* listed = NULL,
+                      NameCheck* check = NULL);
+
+// What one run works out once for all the rows it reaches.
+struct MergeRunContext {
+    Text pdftkFolder;  // where pdftk.exe was found, "" where nowhere
+    NameCheck names;   // the folders on the way whose names it has looked at
+};
 
 // Composes the merge of the row, which stands at rowHint: lists its folder's
 // PDF files, reads the output folder box at that moment (the program's
 // folder while it is empty) and the row's title.
-RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, TextArray& files, NameCheck& check);
+RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, TextArray& files, MergeRunContext& run);
 
-// The click of 合并: reaches every row of the queue's list from the top,
-// composes its merge and queues it, or marks the row failed. Rows whose
-// merge still waits or runs keep their place; within the run, a row whose
-// output file an earlier row writes is not merged over it.
+// The click of 合并: finds pdftk.exe, reaches every row of the queue's list
+// from the top, composes its merge and queues it, or marks the row failed.
+// Rows whose merge still waits or runs keep their place; within the run, a
+// row whose output file an earlier row writes is not merged over it.
 void MergeAll(MergeQueue& queue, HWND outputBox);

@@ -212,6 +212,6 @@ TEST_CASE("a merged file is never written through another file's 8.3 name")
         INFO(std::string(c.name));
         NameCheck check;
         const std::vector<EntryNames> listed = {{L"a.pdf", L""}};
-        CHECK(ComposeMerge({page}, folder, c.title, output, &listed, &check).failure == c.failure);
+        CHECK(ComposeMerge({page}, folder, c.title, output, RunDirectory(), &listed, &check).failure == c.failure);
     }
 }

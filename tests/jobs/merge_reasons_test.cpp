@@ -175,8 +175,8 @@ TEST_CASE("why pdftk.exe could not be started")
         DWORD error;
         const char* reason;
     } cases[] = {
-        {ERROR_FILE_NOT_FOUND, "找不到 pdftk.exe"},
-        {ERROR_PATH_NOT_FOUND, "找不到 pdftk.exe"},
+        {ERROR_FILE_NOT_FOUND, "找不到 pdftk.exe：请把 pdftk.exe 连同随它提供的文件放到本工具所在的目录，或安装 PDFtk Server"},
+        {ERROR_PATH_NOT_FOUND, "找不到 pdftk.exe：请把 pdftk.exe 连同随它提供的文件放到本工具所在的目录，或安装 PDFtk Server"},
         {ERROR_BAD_EXE_FORMAT, "pdftk.exe 不是适用于此 Windows 的程序（或文件已损坏）：请换用适合本机的 pdftk.exe"},
         {ERROR_EXE_MACHINE_TYPE_MISMATCH,
          "pdftk.exe 不是适用于此 Windows 的程序（或文件已损坏）：请换用适合本机的 pdftk.exe"},

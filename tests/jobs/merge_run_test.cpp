@@ -79,16 +79,6 @@ std::vector<std::string> PdfsInDirectoryOrder(const std::string& folder)
     return files;
 }
 
-// The call whose last argument, the output file, is outputPath.
-const DoubleCall* CallWriting(const std::vector<DoubleCall>& calls, const std::string& outputPath)
-{
-    for (const DoubleCall& call : calls) {
-        if (!call.args.empty() && call.args.back() == outputPath)
-            return &call;
-    }
-    return NULL;
-}
-
 // The main window over folders made by the test; the double stands in for
 // pdftk.exe in the program's folder while the fixture installs it.
 struct MergeFixture {
@@ -291,7 +281,8 @@ TEST_CASE("runs that must start nothing")
         const char* reason;
     } cases[] = {
         {"an empty folder list", Double, 0, NULL, NULL, ""},
-        {"pdftk.exe missing from the program's folder", None, 2, NULL, "处理失败", "找不到 pdftk.exe"},
+        {"pdftk.exe nowhere", None, 2, NULL, "处理失败",
+         "找不到 pdftk.exe：请把 pdftk.exe 连同随它提供的文件放到本工具所在的目录，或安装 PDFtk Server"},
         {"a pdftk.exe that is no program", NoProgram, 1, NULL, "处理失败",
          "pdftk.exe 不是适用于此 Windows 的程序（或文件已损坏）：请换用适合本机的 pdftk.exe"},
         {"an output folder that does not exist", Double, 2, "missing", "处理失败", "存放目录不存在"},
@@ -605,6 +596,7 @@ TEST_CASE_FIXTURE(MergeFixture, "folders whose names the code page cannot spell 
 
 TEST_CASE("every listed file goes on the command line, or the merge fails with its reason")
 {
+    InitRunDirectory();
     TempFolder root;
     const std::string folder = root.MakeFolder("Alpha");
     const std::string a = root.MakeFile("Alpha\\a.pdf");
@@ -628,7 +620,7 @@ TEST_CASE("every listed file goes on the command line, or the merge fails with i
     };
     for (const Case& c : cases) {
         INFO(std::string(c.name));
-        const RowMerge merge = ComposeMerge(c.files, folder, "Alpha", c.outputFolder);
+        const RowMerge merge = ComposeMerge(c.files, folder, "Alpha", c.outputFolder, RunDirectory());
         CHECK(merge.failure == c.failure);
     }
 }
@@ -655,7 +647,7 @@ TEST_CASE("where the full paths do not fit on one command line, pdftk starts in 
         INFO(std::string(c.name));
         // As the listing gives them: a.pdf has no 8.3 name of its own.
         const std::vector<EntryNames> listed(c.files, {L"a.pdf", L""});
-        const RowMerge merge = ComposeMerge(TextArray(c.files, a), folder, "Alpha", output, &listed);
+        const RowMerge merge = ComposeMerge(TextArray(c.files, a), folder, "Alpha", output, RunDirectory(), &listed);
         REQUIRE(merge.failure == "");
         const MergeJob& job = merge.job;
         CHECK(job.output == merged);

@@ -114,3 +114,12 @@ int MostAtOnce(const std::vector<DoubleCall>& calls)
     }
     return most;
 }
+
+const DoubleCall* CallWriting(const std::vector<DoubleCall>& calls, const std::string& outputPath)
+{
+    for (const DoubleCall& call : calls) {
+        if (!call.args.empty() && call.args.back() == outputPath)
+            return &call;
+    }
+    return NULL;
+}

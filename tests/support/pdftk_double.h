@@ -61,3 +61,7 @@ void OrderDouble(const std::string& folder, const std::string& orders);
 
 // The largest number of the calls that ran at the same time.
 int MostAtOnce(const std::vector<DoubleCall>& calls);
+
+// The call whose last argument, the output file, is outputPath; NULL when
+// there is none.
+const DoubleCall* CallWriting(const std::vector<DoubleCall>& calls, const std::string& outputPath);

@@ -304,6 +304,7 @@ TEST_CASE_FIXTURE(RowsFixture, "处理失败 is drawn whole in its cell at 100, 
         REQUIRE_FALSE(whole.empty());
         // The check tells a cut word from a whole one.
         REQUIRE(TextInk(list, "处理失...", red) != whole);
+        INFO("drawn " << drawn.size() << " pixels wide, the whole word " << whole.size());
         CHECK(drawn == whole);
     }
 }

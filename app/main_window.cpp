@@ -7,18 +7,19 @@
 
 #include "app/folder_commands.h"
 #include "app/folder_drop.h"
+#include "app/merge_commands.h"
 #include "app/merge_progress.h"
 #include "app/program_end.h"
 #include "app/row_actions.h"
 #include "app/row_tip.h"
 #include "app/status_colors.h"
 #include "app/window_dpi.h"
+#include "app/window_keys.h"
 #include "app/window_layout.h"
 #include "jobs/folder_list.h"
 #include "jobs/folder_scan.h"
 #include "jobs/merge_queue.h"
 #include "jobs/merge_rules.h"
-#include "jobs/merge_run.h"
 #include "sys/newer_calls.h"
 #include "sys/paths.h"
 
@@ -69,8 +70,7 @@ HWND CreateControl(HWND window, const ControlKind& kind, const WindowLayout& lay
 // What the window keeps besides its controls.
 struct WindowState {
     std::unique_ptr<MergeQueue> merges;
-    bool reachingRows = false;  // MergeAll is going through the rows
-    bool runAgain = false;      // 合并 was clicked meanwhile
+    MergeRuns runs;
     HWND focus = NULL;          // the control that had the focus when the window lost it
     WindowFont font;            // the controls' font at the window's DPI
 };
@@ -106,25 +106,6 @@ LRESULT OnCreate(HWND window)
     return 0;
 }
 
-// The run handles the window's messages while it reaches the rows; a click
-// on 合并 meanwhile is not nested inside it but starts the next run after it.
-void RunMerge(HWND window)
-{
-    WindowState* state = StateOf(window);
-    if (state->reachingRows) {
-        state->runAgain = true;
-        return;
-    }
-    StartMergeProgress(*state->merges);
-    do {
-        state->runAgain = false;
-        state->reachingRows = true;
-        MergeAll(*state->merges, GetDlgItem(window, 编辑框2));
-        state->reachingRows = false;
-    } while (state->runAgain);
-    ShowMergeProgress(window, *state->merges, false);
-}
-
 LRESULT OnCommand(HWND window, int id, int code)
 {
     if (code != BN_CLICKED)
@@ -132,7 +113,7 @@ LRESULT OnCommand(HWND window, int id, int code)
     switch (id) {
     case 按钮1: SelectSourceFolder(window); break;
     case 按钮3: SetOutputFolder(window); break;
-    case 按钮2: RunMerge(window); break;
+    case 按钮2: MergeEveryRow(window); break;
     case 按钮4: ExitProgram(); break;
     }
     return 0;
@@ -161,7 +142,7 @@ LRESULT OnActivate(HWND window, WPARAM state)
 // that the run reads: then the program ends at once, as 退出 ends it.
 LRESULT OnClose(HWND window)
 {
-    if (StateOf(window)->reachingRows)
+    if (StateOf(window)->runs.reachingRows)
         ExitProgram();
     DestroyWindow(window);
     return 0;
@@ -187,7 +168,7 @@ LRESULT OnMergeEndedMessage(HWND window, LPARAM notice)
 {
     WindowState* state = StateOf(window);
     if (state->merges && OnMergeEnded(*state->merges, notice))
-        ShowMergeProgress(window, *state->merges, state->reachingRows);
+        ShowMergeProgress(window, *state->merges, state->runs.reachingRows);
     return 0;
 }
 
@@ -195,7 +176,7 @@ LRESULT OnTimer(HWND window, UINT_PTR timer)
 {
     WindowState* state = StateOf(window);
     if (timer == kMergeSweepTimer && state->merges && SweepMerges(*state->merges))
-        ShowMergeProgress(window, *state->merges, state->reachingRows);
+        ShowMergeProgress(window, *state->merges, state->runs.reachingRows);
     return 0;
 }
 
@@ -257,26 +238,18 @@ bool RegisterMainWindowClass(HINSTANCE instance)
     return RegisterClassExA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-void MoveFocus(HWND window, bool backward)
-{
-    HWND focus = GetFocus();
-    if (focus == window)
-        focus = NULL;
-    HWND next = GetNextDlgTabItem(window, focus, backward);
-    if (next == NULL)
-        return;
-    SetFocus(next);
-    // As in a dialog: an edit box reached by Tab has its text selected.
-    if (SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-        SendMessageA(next, EM_SETSEL, 0, -1);
-}
-
 }  // namespace
 
 MergeQueue* MainWindowMerges(HWND window)
 {
     WindowState* state = StateOf(window);
     return state != NULL ? state->merges.get() : NULL;
+}
+
+MergeRuns* MainWindowRuns(HWND window)
+{
+    WindowState* state = StateOf(window);
+    return state != NULL ? &state->runs : NULL;
 }
 
 POINT CenteredOrigin(int screenWidth, int screenHeight, UINT dpi)
@@ -303,43 +276,6 @@ HWND CreateMainWindow(HINSTANCE instance)
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     return window;
-}
-
-bool HandleWindowKey(HWND window, const MSG& msg)
-{
-    if (msg.message != WM_KEYDOWN || (msg.hwnd != window && !IsChild(window, msg.hwnd)))
-        return false;
-    switch (msg.wParam) {
-    case VK_TAB:
-        MoveFocus(window, GetKeyState(VK_SHIFT) < 0);
-        return true;
-    case VK_ESCAPE:
-        SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        return true;
-    case VK_RETURN:
-        // On the selected row of the list; elsewhere it does nothing.
-        if (msg.hwnd == GetDlgItem(window, 超级列表框1))
-            ActivateRow(window, SelectedRow(msg.hwnd));
-        return true;
-    case VK_F1:
-        return true;
-    case 'C':
-        if (msg.hwnd != GetDlgItem(window, 超级列表框1) || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0)
-            return false;
-        RunRowCommand(window, SelectedRow(msg.hwnd), CommandCopyRow);
-        return true;
-    }
-    return false;
-}
-
-bool TranslateWindowKey(const MSG& msg)
-{
-    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-    char name[64] = "";
-    if (root == NULL || GetClassNameA(root, name, sizeof(name)) == 0 ||
-        lstrcmpA(name, kMainWindowClass) != 0)
-        return false;
-    return HandleWindowKey(root, msg);
 }
 
 Text ControlText(HWND window, int id)

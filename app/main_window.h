@@ -24,22 +24,14 @@ POINT CenteredOrigin(int screenWidth, int screenHeight, UINT dpi = kDefaultDpi);
 
 // The merges that the window keeps (NULL before it is created).
 MergeQueue* MainWindowMerges(HWND window);
+// Its runs over the rows (app/merge_commands.h; NULL before it is created).
+struct MergeRuns;
+MergeRuns* MainWindowRuns(HWND window);
 
 // Creates the main window with all its controls, centred on the primary
 // screen and laid out for its DPI, and shows it; NULL when it cannot be
 // created. Folders dropped onto it are taken.
 HWND CreateMainWindow(HINSTANCE instance);
-
-// Handles the keys that the window itself owns, whichever control has the
-// focus: Tab and Shift+Tab move the focus, Esc closes the window, F1 does
-// nothing; Enter acts on the list's selected row while the list has the
-// focus and does nothing elsewhere; Ctrl+C in the list copies the selected
-// row. True when the message was taken.
-bool HandleWindowKey(HWND window, const MSG& msg);
-
-// The same for a message taken off the queue anywhere else, as during a
-// merge run: the keys of whichever main window the message is for.
-bool TranslateWindowKey(const MSG& msg);
 
 // The whole text of a control of the main window, and setting it.
 Text ControlText(HWND window, int id);

@@ -70,8 +70,11 @@ Text ProgressCaption(const MergeTally& tally, bool pending)
     if (pending)
         return std::string(kCaption) + " - 合并中 " + std::to_string(tally.ended) + "/" +
                std::to_string(tally.reached);
-    return std::string(kCaption) + " - 已处理 " + std::to_string(tally.done) + "，处理失败 " +
-           std::to_string(tally.failed);
+    Text summary = std::string(kCaption) + " - 已处理 " + std::to_string(tally.done) + "，处理失败 " +
+                   std::to_string(tally.failed);
+    if (tally.cancelled > 0)
+        summary += "，已取消 " + std::to_string(tally.cancelled);
+    return summary;
 }
 
 void SetTaskbarSeam(const TaskbarSeam* seam)

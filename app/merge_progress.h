@@ -8,7 +8,7 @@
 
 // The caption for this tally: "Quorvane" while no row has been reached,
 // "Quorvane - 合并中 m/n" while merges wait or run, and the summary once the
-// last has ended.
+// last has ended ("，已取消 n" only where rows were stopped).
 Text ProgressCaption(const MergeTally& tally, bool pending);
 
 // What the progress does with the taskbar button. The system's goes

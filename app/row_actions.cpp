@@ -1,14 +1,15 @@
 #include "app/row_actions.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
-#include <shlobj.h>
+#include <windowsx.h>
 
+#include "app/list_commands.h"
 #include "app/main_window.h"
 #include "jobs/folder_list.h"
 #include "jobs/merge_queue.h"
 #include "jobs/merge_rules.h"
 #include "sys/paths.h"
+#include "sys/shell.h"
 
 namespace {
 
@@ -41,51 +42,6 @@ Text ReasonOf(HWND window, int row)
     return merges != NULL ? FailureReason(*merges, RowIdOf(window, row)) : Text();
 }
 
-std::wstring FolderOf(const std::wstring& path)
-{
-    const std::wstring::size_type separator = path.find_last_of(L'\\');
-    return separator == std::wstring::npos ? path : path.substr(0, separator);
-}
-
-bool FileExists(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool OpenWithShell(HWND window, const std::wstring& path)
-{
-    SHELLEXECUTEINFOW execute = {};
-    execute.cbSize = sizeof(execute);
-    // No "open with" dialog where nothing is associated: the caller then
-    // shows the file in its folder.
-    execute.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
-    execute.hwnd = window;
-    execute.lpVerb = L"open";
-    execute.lpFile = path.c_str();
-    execute.nShow = SW_SHOWNORMAL;
-    return ShellExecuteExW(&execute) != FALSE;
-}
-
-// The folder of the file opened with the file selected; the folder alone
-// once the file has gone.
-void ShowInFolder(HWND window, const std::wstring& file)
-{
-    if (!FileExists(file)) {
-        OpenWithShell(window, FolderOf(file));
-        return;
-    }
-    PIDLIST_ABSOLUTE item = NULL;
-    if (SUCCEEDED(SHParseDisplayName(file.c_str(), NULL, &item, 0, NULL))) {
-        const HRESULT shown = SHOpenFolderAndSelectItems(item, 0, NULL, 0);
-        CoTaskMemFree(item);
-        if (SUCCEEDED(shown))
-            return;
-    }
-    const std::wstring arguments = L"/select,\"" + file + L"\"";
-    ShellExecuteW(window, L"open", L"explorer.exe", arguments.c_str(), NULL, SW_SHOWNORMAL);
-}
-
 void OpenMergedFile(HWND window, int row)
 {
     const std::wstring file = MergedFileOf(window, row);
@@ -101,33 +57,6 @@ void ShowFailure(HWND window, int row)
     const Text message = FailureMessage(Cell(list, row, ColumnTitle), Cell(list, row, ColumnPath),
                                         ReasonOf(window, row));
     MessageBoxW(window, ToWide(message).c_str(), kBoxTitle, MB_OK | MB_ICONWARNING);
-}
-
-bool CopyText(HWND window, const Text& text)
-{
-    const std::wstring wide = ToWide(text);
-    const SIZE_T bytes = (wide.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
-    if (memory == NULL)
-        return false;
-    void* target = GlobalLock(memory);
-    if (target == NULL) {
-        GlobalFree(memory);
-        return false;
-    }
-    CopyMemory(target, wide.c_str(), bytes);
-    GlobalUnlock(memory);
-    if (!OpenClipboard(window)) {
-        GlobalFree(memory);
-        return false;
-    }
-    EmptyClipboard();
-    // The clipboard owns the memory once it has taken it.
-    const bool taken = SetClipboardData(CF_UNICODETEXT, memory) != NULL;
-    CloseClipboard();
-    if (!taken)
-        GlobalFree(memory);
-    return taken;
 }
 
 void CopyRow(HWND window, int row)
@@ -148,6 +77,22 @@ POINT MenuPointOfRow(HWND list, int row)
     POINT point = {cell.left, cell.bottom};
     ClientToScreen(list, &point);
     return point;
+}
+
+// The top left of the list's rows, for its own menu from the keyboard.
+POINT MenuPointOfList(HWND list)
+{
+    RECT header = {};
+    GetWindowRect(ListView_GetHeader(list), &header);
+    POINT point = {0, header.bottom - header.top};
+    ClientToScreen(list, &point);
+    return point;
+}
+
+void AppendItems(HMENU menu, const std::vector<RowMenuItem>& items)
+{
+    for (const RowMenuItem& item : items)
+        AppendMenuA(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED), item.command, item.text);
 }
 
 }  // namespace
@@ -204,25 +149,31 @@ void ActivateRow(HWND window, int row)
 
 void ShowRowMenu(HWND window, HWND list, LPARAM screenPoint)
 {
-    POINT point = {static_cast<short>(LOWORD(screenPoint)), static_cast<short>(HIWORD(screenPoint))};
+    // Each coordinate on its own: on 64-bit Windows the keyboard's point is
+    // 0xFFFFFFFF, not an lParam of -1.
+    POINT point = {GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
     int row = -1;
-    if (screenPoint == -1) {
+    if (point.x == -1 && point.y == -1) {
         row = SelectedRow(list);
-        if (row >= 0)
-            point = MenuPointOfRow(list, row);
+        point = row >= 0 ? MenuPointOfRow(list, row) : MenuPointOfList(list);
     } else {
         POINT client = point;
         ScreenToClient(list, &client);
         row = RowAt(list, client);
     }
-    if (row < 0)
-        return;
     HMENU menu = CreatePopupMenu();
     if (menu == NULL)
         return;
-    const Text status = Cell(list, row, ColumnStatus);
-    for (const RowMenuItem& item : RowMenuItems(status, !MergedFileOf(window, row).empty()))
-        AppendMenuA(menu, MF_STRING | (item.enabled ? MF_ENABLED : MF_GRAYED), item.command, item.text);
+    const ListFacts facts = ListFactsOf(StatusColumn(list));
+    if (row >= 0) {
+        const Text status = Cell(list, row, ColumnStatus);
+        AppendItems(menu, RowMenuItems(status, !MergedFileOf(window, row).empty()));
+        AppendMenuA(menu, MF_SEPARATOR, 0, NULL);
+        AppendItems(menu, RowListItems(status, facts));
+    } else {
+        // Below the rows, or no row selected: what needs no row.
+        AppendItems(menu, ListItems(facts));
+    }
     // A menu whose owner is not in the foreground would not go away when
     // the user clicks elsewhere.
     SetForegroundWindow(window);
@@ -230,7 +181,9 @@ void ShowRowMenu(HWND window, HWND list, LPARAM screenPoint)
         TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, point.x, point.y, 0, window, NULL));
     PostMessageA(window, WM_NULL, 0, 0);
     DestroyMenu(menu);
-    if (command != 0)
+    if (command >= CommandMergeRow)
+        RunListCommand(window, row, static_cast<ListCommand>(command));
+    else if (command != 0)
         RunRowCommand(window, row, static_cast<RowCommand>(command));
 }
 

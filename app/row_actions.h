@@ -18,8 +18,10 @@ enum RowCommand {
     CommandCopyReason,      // 复制失败原因
 };
 
+// An item of the context menu: a RowCommand, or a ListCommand
+// (app/list_commands.h).
 struct RowMenuItem {
-    RowCommand command;
+    int command;
     const char* text;
     bool enabled;
 };
@@ -40,8 +42,10 @@ Text FailureMessage(const Text& title, const Text& folder, const Text& reason);
 void ActivateRow(HWND window, int row);
 
 // The context menu of the row at the screen point (the selected row, just
-// under it, when the point is -1, -1: Shift+F10 or the Menu key); nothing
-// where there is no row.
+// under it, when the point is -1, -1: Shift+F10 or the Menu key): the
+// row's own items, then, below a separator, the list's commands (see
+// app/list_commands.h). Below the last row, or from the keyboard with no
+// row selected, the list's commands that need no row.
 void ShowRowMenu(HWND window, HWND list, LPARAM screenPoint);
 
 // Runs a command of the context menu on a row.

@@ -16,8 +16,22 @@ const WindowLayout kForm = {
         {按钮2, 312, 310, 80, 32},
         {按钮4, 408, 310, 80, 32},
     },
-    {{50, 150, 200, 50}},
+    // 状态 holds its longest word, 处理失败 (48 pixels in the default GUI
+    // font of a Chinese Windows, and of Wine), with the cell's margins of 6
+    // pixels a side and 4 to spare for a system font a pixel wider a
+    // character; 目录路径 gives up what 状态 takes, so that the columns
+    // fill 450 pixels of the list, leaving room for its frame and scroll
+    // bar.
+    {{50, 150, 186, 64}},
 };
+
+int ColumnsWidth(const ColumnWidths& columns)
+{
+    int width = 0;
+    for (int column : columns)
+        width += column;
+    return width;
+}
 
 int Scaled(int value, UINT dpi)
 {
@@ -39,6 +53,9 @@ WindowLayout LayoutAtDpi(UINT dpi)
     }
     for (int& width : layout.columns)
         width = Scaled(width, dpi);
+    // Each column rounded on its own would fill a pixel or two more or less
+    // than the whole: 目录路径 takes what is left.
+    layout.columns[ColumnPath] += Scaled(ColumnsWidth(kForm.columns), dpi) - ColumnsWidth(layout.columns);
     return layout;
 }
 

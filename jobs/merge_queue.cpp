@@ -264,3 +264,54 @@ bool SweepMerges(MergeQueue& queue)
     StartAndSweep(queue);
     return moved;
 }
+
+namespace {
+
+// A merge that never started and never will: its row reads 已取消.
+void CancelRow(MergeQueue& queue, MergeJob& job)
+{
+    RemoveParts(job);
+    SetRowStatus(queue, job, kStatusCancelled);
+    ++queue.tally.ended;
+    ++queue.tally.cancelled;
+}
+
+}  // namespace
+
+int StopWaitingMerges(MergeQueue& queue)
+{
+    ++queue.stops;
+    int stopped = 0;
+    for (MergeJob& job : queue.waiting) {
+        CancelRow(queue, job);
+        ++stopped;
+    }
+    queue.waiting.clear();
+    // A merge whose first start the system refused has not started yet: it
+    // waits too, and reads so.
+    for (Running at = queue.running.begin(); at != queue.running.end();) {
+        if ((*at)->pdftk || (*at)->step > 0) {
+            ++at;
+            continue;
+        }
+        CancelRow(queue, (*at)->job);
+        ++stopped;
+        at = queue.running.erase(at);
+    }
+    KeepSweep(queue);
+    return stopped;
+}
+
+void ForgetRow(MergeQueue& queue, RowId row)
+{
+    queue.failures.erase(row);
+    queue.written.erase(row);
+    for (std::vector<MergeJob>::iterator job = queue.waiting.begin(); job != queue.waiting.end();) {
+        if (job->row != row) {
+            ++job;
+            continue;
+        }
+        CancelRow(queue, *job);
+        job = queue.waiting.erase(job);
+    }
+}

@@ -34,6 +34,7 @@ struct MergeTally {
     int ended = 0;
     int done = 0;
     int failed = 0;
+    int cancelled = 0;  // stopped while they waited
 };
 
 struct MergeQueue {
@@ -49,6 +50,7 @@ struct MergeQueue {
     MergeTally tally;
     LPARAM nextNotice = 1;
     bool sweeping = false;  // the sweep timer is set
+    int stops = 0;          // how often the waiting merges were stopped
 
     MergeQueue() = default;
     MergeQueue(const MergeQueue&) = delete;
@@ -85,3 +87,13 @@ bool OnMergeEnded(MergeQueue& queue, LPARAM notice);
 // ended without its message, and starts that are due again. False when no
 // merge moved.
 bool SweepMerges(MergeQueue& queue);
+
+// 停止等待的合并: every row whose merge waits reads 已取消 and is never
+// started, and counts as ended; merges that run go on to their end. A run
+// that reaches rows meanwhile reaches no further row (see MergeRows). The
+// number of rows stopped.
+int StopWaitingMerges(MergeQueue& queue);
+
+// The row has gone from the list: what the queue keeps of it goes, and a
+// merge of it that still waits is never started.
+void ForgetRow(MergeQueue& queue, RowId row);

@@ -8,6 +8,7 @@ const char kStatusWaiting[] = "等待中";
 const char kStatusRunning[] = "处理中";
 const char kStatusDone[] = "已处理";
 const char kStatusFailed[] = "处理失败";
+const char kStatusCancelled[] = "已取消";
 
 namespace {
 

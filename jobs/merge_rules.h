@@ -15,6 +15,7 @@ extern const char kStatusWaiting[];  // 等待中: waits for a free place or its
 extern const char kStatusRunning[];  // 处理中: its pdftk runs
 extern const char kStatusDone[];     // 已处理: pdftk ended with 0 and wrote the file
 extern const char kStatusFailed[];   // 处理失败
+extern const char kStatusCancelled[];  // 已取消: stopped while it waited, never started
 
 // How many merges run at once on a machine with this many logical
 // processors: one each, at least 2.

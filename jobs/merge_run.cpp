@@ -293,13 +293,19 @@ RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, Text
     return merge;
 }
 
-void MergeAll(MergeQueue& queue, HWND outputBox)
+std::vector<ChosenRow> EveryRow(HWND list)
 {
-    // The rows as they stand now, top to bottom: rows that a scan adds
-    // meanwhile wait for the next run, rows that go are left out.
-    std::vector<RowId> rows;
-    for (int index = 0, count = RowCount(queue.list); index < count; ++index)
-        rows.push_back(RowIdAt(queue.list, index));
+    std::vector<ChosenRow> rows;
+    for (int index = 0, count = RowCount(list); index < count; ++index)
+        rows.push_back({RowIdAt(list, index), index});
+    return rows;
+}
+
+void MergeRows(MergeQueue& queue, const std::vector<ChosenRow>& rows, HWND outputBox)
+{
+    // The rows as they stood when chosen: rows that a scan adds meanwhile
+    // wait for the next run, rows that go are left out.
+    const int stops = queue.stops;
     TextArray runOutputs;
     std::vector<RowId> runRows;
     TextArray files;
@@ -307,20 +313,28 @@ void MergeAll(MergeQueue& queue, HWND outputBox)
     // pdftk.exe, and at each folder on the way, no more than a run of one.
     MergeRunContext run;
     run.pdftkFolder = FindPdftkFolder();
-    int hint = 0;
-    for (RowId row : rows) {
+    // How far the rows have moved since they were chosen (rows inserted or
+    // removed above them): where the next row is looked for first.
+    int shift = 0;
+    for (const ChosenRow& chosen : rows) {
         // Once per row as well: a run over folders without PDF files must
         // not freeze the window.
         ProcessEvents();
+        if (queue.stops != stops)
+            return;
+        const RowId row = chosen.row;
         if (MergeQueued(queue, row))
             continue;
-        const int index = RowIndexOf(queue.list, row, hint);
+        const int index = RowIndexOf(queue.list, row, chosen.index + shift);
         if (index < 0)
             continue;
         const RowMerge merge = ComposeRowMerge(queue.list, row, index, outputBox, files, run);
+        // The window handled its messages while the files were listed.
+        if (queue.stops != stops)
+            return;
         if (merge.gone)
             continue;
-        hint = merge.job.rowHint + 1;
+        shift = merge.job.rowHint - chosen.index;
         if (!merge.failure.empty()) {
             FailRow(queue, row, merge.job.rowHint, merge.failure);
             continue;
@@ -335,4 +349,9 @@ void MergeAll(MergeQueue& queue, HWND outputBox)
             QueueMerge(queue, merge.job);
         }
     }
+}
+
+void MergeAll(MergeQueue& queue, HWND outputBox)
+{
+    MergeRows(queue, EveryRow(queue.list), outputBox);
 }

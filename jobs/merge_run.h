@@ -54,8 +54,23 @@ struct MergeRunContext {
 // folder while it is empty) and the row's title.
 RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, TextArray& files, MergeRunContext& run);
 
-// The click of 合并: finds pdftk.exe, reaches every row of the queue's list
-// from the top, composes its merge and queues it, or marks the row failed.
+// A row that a merge command chose: its identity, and where it stood then.
+struct ChosenRow {
+    RowId row;
+    int index;
+};
+
+// Every row of the list, from the top.
+std::vector<ChosenRow> EveryRow(HWND list);
+
+// One run over the chosen rows, in their order: finds pdftk.exe, reaches
+// each row that still stands, composes its merge and queues it, or marks the row failed.
 // Rows whose merge still waits or runs keep their place; within the run, a
-// row whose output file an earlier row writes is not merged over it.
+// row whose output file an earlier row writes is not merged over it. Once
+// the waiting merges are stopped (StopWaitingMerges) it reaches no further
+// row.
+void MergeRows(MergeQueue& queue, const std::vector<ChosenRow>& rows, HWND outputBox);
+
+// The click of 合并: the run over every row of the queue's list, from the
+// top.
 void MergeAll(MergeQueue& queue, HWND outputBox);

@@ -2,10 +2,11 @@
 # Builds the release package: build/quorvane-<version>.zip holding the 32-bit
 # quorvane.exe, README.txt (the short text for Windows users) and SHA256SUMS,
 # their checksums in the form that `sha256sum -c SHA256SUMS` checks.
+# quorvane.exe is the one of build/win32, the build whose tests run it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
-[ -f build/win32/CMakeCache.txt ] || cmake --preset release >/dev/null
+[ -f build/win32/CMakeCache.txt ] || cmake --preset win32 >/dev/null
 cmake --build --preset release >/dev/null
 
 version=$(sed -n 's/^project(Quorvane VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs what the builds and the tests need on Debian 12: the MinGW-w64
-# cross compilers (i686 for the release, x86_64 for the tests), 64-bit Wine,
-# Xvfb, a font with Chinese glyphs, and Debian's pdftk and poppler for real
-# merging under Wine. No i386 architecture: the hosts here run no 32-bit code.
+# cross compilers (i686 for the exe that users get, x86_64 for the 64-bit
+# build), Wine, Xvfb, a font with Chinese glyphs, and Debian's pdftk and
+# poppler for real merging under Wine. Where the host runs 32-bit code, also
+# 32-bit Wine (wine32 of the i386 architecture), which runs the 32-bit build.
 # Idempotent: returns at once when everything is already there.
 set -euo pipefail
+. "$(dirname "$0")/word-size.sh"
+choose_word_size
 
 packages=(
   cmake ninja-build
@@ -16,6 +19,9 @@ packages=(
   pdftk poppler-utils qpdf
   locales
 )
+if [ "$QUORVANE_BITS" = 32 ]; then
+  packages+=(wine32:i386)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -38,6 +44,9 @@ fi
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  if [[ " ${missing[*]} " == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    dpkg --add-architecture i386
+  fi
   apt-get update -q
   apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi

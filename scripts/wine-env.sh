@@ -3,12 +3,17 @@
 # the GBK code page (LC_ALL=zh_CN.UTF-8 gives ANSI code page 936).
 
 #
-# The tests run the 64-bit build in a 64-bit prefix (WINEARCH=win64, the
-# default here); WINEARCH=win32 runs a 32-bit build where 32-bit Wine works.
-# Debian's /usr/bin/wine takes the 32-bit loader whenever it is installed,
-# even on a host that cannot run it, so the loader is chosen here and every
-# Wine program goes through it.
-export WINEARCH=${WINEARCH:-win64}
+# A 32-bit build runs in a 32-bit prefix (WINEARCH=win32), a 64-bit build in
+# a 64-bit one (win64); the build's toolchain file names its own, and the
+# scripts take the build that scripts/word-size.sh chooses. Debian's
+# /usr/bin/wine takes the 32-bit loader whenever it is installed, so the
+# loader is chosen here and every Wine program goes through it.
+. "$(dirname "${BASH_SOURCE[0]}")/word-size.sh"
+if [ -z "${WINEARCH:-}" ]; then
+  choose_word_size
+  WINEARCH=win$QUORVANE_BITS
+fi
+export WINEARCH
 export WINEDEBUG=${WINEDEBUG:--all}
 export LC_ALL=zh_CN.UTF-8
 unset WINESERVER
@@ -40,6 +45,12 @@ start_xvfb() {
   export DISPLAY=":$n"
 }
 
+# What a prefix depends on: its word size, the loader's version and the
+# word sizes of Wine's installed libraries.
+wine_setup() {
+  echo "$WINEARCH $("$WINELOADER" --version 2>/dev/null)" /usr/lib/*-linux-gnu/wine
+}
+
 # Boots the prefix once (about 20 s the first time), then keeps one wineserver
 # up for all later programs. The services that the first program starts
 # inherit its output: they must never hold a pipe that somebody reads.
@@ -48,6 +59,16 @@ start_xvfb() {
 # costs 2 s).
 boot_prefix() {
   local log=$1 mode=${2:-}
+  # A prefix made under another Wine setup (another version, or 32-bit Wine
+  # installed since: every program then fails with "could not load
+  # kernel32.dll") is made again.
+  local setup
+  setup=$(wine_setup)
+  if [ -d "$WINEPREFIX" ] && [ "$(cat "$WINEPREFIX/.wine-setup" 2>/dev/null)" != "$setup" ]; then
+    echo "the Wine prefix $WINEPREFIX was made under another Wine setup: making it again" >&2
+    wineserver -k 2>/dev/null || true
+    rm -rf "$WINEPREFIX"
+  fi
   mkdir -p "$WINEPREFIX"
   if [ ! -f "$WINEPREFIX/.booted" ]; then
     wineboot -i </dev/null >>"$log" 2>&1
@@ -55,6 +76,7 @@ boot_prefix() {
       wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >>"$log" 2>&1
     fi
     wineserver -w
+    printf '%s\n' "$setup" >"$WINEPREFIX/.wine-setup"
     touch "$WINEPREFIX/.booted"
   fi
   # A wineserver that already runs in this prefix (another run, or one that
@@ -90,16 +112,16 @@ end_session() {
   fi
 }
 
-# The 64-bit build that runs here under Wine: the tool, the tests and the
-# test tools (the pdftk bridge among them).
-BUILD_BIN=build/win64/bin
+# The build that runs here under Wine, of the word size chosen above: the
+# tool, the tests and the test tools (the pdftk bridge among them).
+BUILD_BIN=build/win${WINEARCH#win}/bin
 
-# Installs what is missing and builds the 64-bit build; run from the top
-# folder. The Chinese locale is for Wine only (it may not exist before the
-# setup).
+# Installs what is missing and builds that build; run from the top folder.
+# The Chinese locale is for Wine only (it may not exist before the setup).
 build_tool() (
   unset LC_ALL
+  local preset=win${WINEARCH#win}
   scripts/setup.sh
-  [ -f build/win64/CMakeCache.txt ] || cmake --preset win64 >/dev/null
-  cmake --build --preset win64
+  [ -f "build/$preset/CMakeCache.txt" ] || cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
 )

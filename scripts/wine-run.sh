@@ -12,4 +12,11 @@ if [ ! -f "$session" ]; then
 fi
 . "$session"
 export DISPLAY
-exec wine "$@"
+# Test programs move the pointer, take the foreground and read the screen:
+# two suites on one display (a developer's own, say) take turns, one
+# program at a time.
+lock="${TMPDIR:-/tmp}/quorvane-display-${DISPLAY//[^A-Za-z0-9.]/_}.lock"
+rc=0
+flock -w 1800 -E 75 "$lock" "$WINELOADER" "$@" || rc=$?
+[ $rc != 75 ] || echo "wine-run.sh: waited 30 minutes for $lock: another suite holds display $DISPLAY" >&2
+exit $rc

@@ -31,7 +31,7 @@ start)
     stop_wine
     boot_prefix "$log" unmanaged
   fi
-  echo "wine session up: prefix $WINEPREFIX, display $DISPLAY"
+  echo "wine session up: $WINEARCH prefix $WINEPREFIX, display $DISPLAY"
   ;;
 stop)
   XVFB_PID=

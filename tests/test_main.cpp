@@ -4,6 +4,20 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <string>
+
+#include "support/waits.h"
+
+namespace {
+
+// A wait that gave up fails the test case that runs, in words that say
+// what it waited for; the case goes on, so that what follows shows more.
+void FailTestCase(const std::string& text)
+{
+    FAIL_CHECK(text);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -12,6 +26,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the tests need ANSI code page 936 (GBK), this system has %u\n", GetACP());
         return 1;
     }
+    SetGiveUpReport(FailTestCase);
     doctest::Context context(argc, argv);
     return context.run();
 }

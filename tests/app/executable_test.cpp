@@ -93,8 +93,9 @@ std::vector<Executable> Executables()
     executables.push_back({"the 64-bit build of the tests", TestProgramFolder() + "\\quorvane.exe",
                            IMAGE_FILE_MACHINE_AMD64, false});
 #else
-    executables.push_back({"the 32-bit build of the tests", TestProgramFolder() + "\\quorvane.exe",
-                           IMAGE_FILE_MACHINE_I386, false});
+    // The 32-bit build of the tests is the build that users get.
+    executables.push_back({"the 32-bit release, under test", TestProgramFolder() + "\\quorvane.exe",
+                           IMAGE_FILE_MACHINE_I386, true});
 #endif
 #ifdef QUORVANE_RELEASE32_FROM_TESTS
     executables.push_back({"the 32-bit release", TestProgramFolder() + "/" + QUORVANE_RELEASE32_FROM_TESTS,

@@ -12,6 +12,7 @@
 #include "support/pdftk_double.h"
 #include "support/temp_folder.h"
 #include "support/tool_process.h"
+#include "support/waits.h"
 #include "sys/work_folder.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST_CASE("a merge run of the real tool starts pdftk.exe from the tool's own fol
     REQUIRE(t.tool.RowCount() == 2);
     t.tool.Click(按钮2);
     REQUIRE(t.tool.WaitForMerges());
-    WaitForProcessesToEnd("My.exe");
+    WaitForProgramToEnd(t.decoy.path());
     std::vector<DoubleCall> calls = t.log.Calls();
     REQUIRE(calls.size() == 2);
     for (const DoubleCall& call : calls) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,93 @@ TEST_CASE_FIXTURE(RowsFixture, "the 状态 cell is drawn red when failed, green 
     }
 }
 
+namespace {
+
+// How many pixels of exactly this colour each column of the picture holds,
+// from its first such column to its last: the shape of a word drawn in it.
+std::vector<int> InkColumns(HDC dc, const RECT& area, COLORREF colour)
+{
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = NULL;
+    HBITMAP picture = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    HDC copy = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(copy, picture);
+    // Read at once: a pixel at a time costs Wine a server call each.
+    BitBlt(copy, 0, 0, width, height, dc, area.left, area.top, SRCCOPY);
+    GdiFlush();
+    const DWORD wanted = (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour);
+    std::vector<int> columns(width, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            columns[x] += (static_cast<const DWORD*>(bits)[y * width + x] & 0xFFFFFF) == wanted;
+    }
+    SelectObject(copy, old);
+    DeleteDC(copy);
+    DeleteObject(picture);
+    std::vector<int>::iterator first = std::find_if(columns.begin(), columns.end(), [](int n) { return n > 0; });
+    std::vector<int>::reverse_iterator last =
+        std::find_if(columns.rbegin(), columns.rend(), [](int n) { return n > 0; });
+    return first == columns.end() ? std::vector<int>() : std::vector<int>(first, last.base());
+}
+
+// The shape of the text drawn whole in the list's font and that colour on
+// white, as a reference.
+std::vector<int> TextInk(HWND list, const char* text, COLORREF colour)
+{
+    HDC screen = GetDC(list);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(list, WM_GETFONT, 0, 0)));
+    SIZE size = {};
+    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    const RECT area = {0, 0, size.cx + 8, size.cy + 8};
+    HBITMAP picture = CreateCompatibleBitmap(screen, area.right, area.bottom);
+    HGDIOBJ oldPicture = SelectObject(dc, picture);
+    FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    SetTextColor(dc, colour);
+    SetBkColor(dc, RGB(255, 255, 255));
+    TextOutA(dc, 4, 4, text, lstrlenA(text));
+    const std::vector<int> ink = InkColumns(dc, area, colour);
+    SelectObject(dc, oldPicture);
+    SelectObject(dc, oldFont);
+    DeleteObject(picture);
+    DeleteDC(dc);
+    ReleaseDC(list, screen);
+    return ink;
+}
+
+}  // namespace
+
+TEST_CASE_FIXTURE(RowsFixture, "处理失败 is drawn whole in its cell at 100, 125, 150 and 200 %")
+{
+    const COLORREF red = RGB(192, 0, 0);
+    for (UINT dpi : {96u, 120u, 144u, 192u}) {
+        CAPTURE(dpi);
+        // The window laid out for a screen of that scaling, as Windows
+        // tells it (Wine never does).
+        RECT suggested = {0, 0, MulDiv(500, static_cast<int>(dpi), 96), MulDiv(372, static_cast<int>(dpi), 96)};
+        SendMessageA(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+        Select(-1);
+        RedrawWindow(list, NULL, NULL, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        RECT cell = {};
+        ListView_GetSubItemRect(list, kEmpty, ColumnStatus, LVIR_LABEL, &cell);
+        HDC dc = GetDC(list);
+        const std::vector<int> drawn = InkColumns(dc, cell, red);
+        ReleaseDC(list, dc);
+        const std::vector<int> whole = TextInk(list, "处理失败", red);
+        REQUIRE_FALSE(whole.empty());
+        // The check tells a cut word from a whole one.
+        REQUIRE(TextInk(list, "处理失...", red) != whole);
+        INFO("drawn " << drawn.size() << " pixels wide, the whole word " << whole.size());
+        CHECK(drawn == whole);
+    }
+}
+
 TEST_CASE_FIXTURE(RowsFixture, "resting the pointer on a failed row shows its reason in a tip; on other rows none")
 {
     const std::wstring reason = ToWide(FailureReason(*MainWindowMerges(window), RowIdAt(list, kEmpty)));
@@ -353,21 +441,28 @@ TEST_CASE_FIXTURE(RowsFixture, "the context menu of a merged and of a failed row
             SendMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list),
                          c.how == Keyboard ? -1 : MAKELPARAM(point.x, point.y));
         }
-        REQUIRE(script.items().size() == texts.size());
+        // The row's own items, then a separator and the list's commands
+        // (tests/app/list_commands_test.cpp).
+        REQUIRE(script.items().size() == texts.size() + 6);
+        CHECK(script.items()[texts.size()].separator);
         for (size_t i = 0; i < texts.size(); ++i) {
             CAPTURE(i);
             CHECK(script.items()[i].text == texts[i]);
             CHECK(script.items()[i].grayed == c.grayed[i]);
         }
     }
-    // Below the rows there is no row to act on.
+    // Below the rows there is no row to act on: none of a row's items.
     MenuScript none(-1);
     RECT client;
     GetClientRect(list, &client);
     POINT below = {client.right / 2, client.bottom - 4};
     ClientToScreen(list, &below);
     SendMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(below.x, below.y));
-    CHECK(none.items().empty());
+    REQUIRE_FALSE(none.items().empty());
+    for (const MenuItemSeen& item : none.items()) {
+        CAPTURE(item.text);
+        CHECK(std::find(texts.begin(), texts.end(), item.text) == texts.end());
+    }
 }
 
 // 打开存放目录 is left out: the shell shows a file in its folder through
@@ -396,7 +491,7 @@ TEST_CASE_FIXTURE(RowsFixture, "what the items of the context menu do")
         MenuScript script(c.item);
         POINT point = CellCentre(c.row, ColumnTitle);
         SendMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(point.x, point.y));
-        REQUIRE(script.items().size() == 5);
+        REQUIRE(script.items().size() == 11);
         Pump(200);
         CHECK(LongPaths(opener.Opened()) ==
               (c.opened.empty() ? std::vector<std::wstring>() : std::vector<std::wstring>{c.opened}));

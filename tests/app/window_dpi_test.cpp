@@ -164,6 +164,14 @@ void CheckToolAt(const ToolProcess& tool, UINT dpi)
         const int needed = ToolTextWidth(tool, kColumnTitles[column]) + 2 * MulDiv(6, static_cast<int>(dpi), 96);
         CHECK(needed <= SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
     }
+    // 状态 holds its longest word with the cell's margins, 12 pixels at
+    // 100 %, and the four columns fill the list's 450 pixels, scaled.
+    const int status = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, ColumnStatus, 0));
+    CHECK(status >= ToolTextWidth(tool, "处理失败") + MulDiv(12, static_cast<int>(dpi), 96));
+    int columns = 0;
+    for (int column = 0; column < kColumnCount; ++column)
+        columns += static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
+    CHECK(columns == MulDiv(450, static_cast<int>(dpi), 96));
 }
 
 }  // namespace
@@ -176,12 +184,13 @@ TEST_CASE("the layout is the form's at 100 % and scales with the screen's DPI")
         ControlPlace button1, list, button2;
         int columns[4];
     } cases[] = {
-        {96, 500, 372, {按钮1, 408, 6, 80, 32}, {超级列表框1, 8, 86, 480, 216}, {按钮2, 312, 310, 80, 32}, {50, 150, 200, 50}},
-        // Halves round away from zero, as MulDiv rounds them.
-        {120, 625, 465, {按钮1, 510, 8, 100, 40}, {超级列表框1, 10, 108, 600, 270}, {按钮2, 390, 388, 100, 40}, {63, 188, 250, 63}},
-        {144, 750, 558, {按钮1, 612, 9, 120, 48}, {超级列表框1, 12, 129, 720, 324}, {按钮2, 468, 465, 120, 48}, {75, 225, 300, 75}},
-        {168, 875, 651, {按钮1, 714, 11, 140, 56}, {超级列表框1, 14, 151, 840, 378}, {按钮2, 546, 543, 140, 56}, {88, 263, 350, 88}},
-        {192, 1000, 744, {按钮1, 816, 12, 160, 64}, {超级列表框1, 16, 172, 960, 432}, {按钮2, 624, 620, 160, 64}, {100, 300, 400, 100}},
+        {96, 500, 372, {按钮1, 408, 6, 80, 32}, {超级列表框1, 8, 86, 480, 216}, {按钮2, 312, 310, 80, 32}, {50, 150, 186, 64}},
+        // Halves round away from zero, as MulDiv rounds them; 目录路径 takes
+        // what the rounding of the others leaves of the 450 pixels scaled.
+        {120, 625, 465, {按钮1, 510, 8, 100, 40}, {超级列表框1, 10, 108, 600, 270}, {按钮2, 390, 388, 100, 40}, {63, 188, 232, 80}},
+        {144, 750, 558, {按钮1, 612, 9, 120, 48}, {超级列表框1, 12, 129, 720, 324}, {按钮2, 468, 465, 120, 48}, {75, 225, 279, 96}},
+        {168, 875, 651, {按钮1, 714, 11, 140, 56}, {超级列表框1, 14, 151, 840, 378}, {按钮2, 546, 543, 140, 56}, {88, 263, 325, 112}},
+        {192, 1000, 744, {按钮1, 816, 12, 160, 64}, {超级列表框1, 16, 172, 960, 432}, {按钮2, 624, 620, 160, 64}, {100, 300, 372, 128}},
     };
     for (const Case& c : cases) {
         CAPTURE(c.dpi);

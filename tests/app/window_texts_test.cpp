@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/list_commands.h"
 #include "app/merge_progress.h"
 #include "app/row_actions.h"
 #include "app/status_colors.h"
@@ -73,6 +74,8 @@ TEST_CASE("the caption while merges wait or run, and once the last has ended")
         {"the summary", {50, 50, 48, 2}, false, "Quorvane - 已处理 48，处理失败 2"},
         {"the summary without a failure", {3, 3, 3, 0}, false, "Quorvane - 已处理 3，处理失败 0"},
         {"the summary of rows that all failed when reached", {2, 2, 0, 2}, false, "Quorvane - 已处理 0，处理失败 2"},
+        {"stopped rows count as ended", {10, 8, 0, 0, 8}, true, "Quorvane - 合并中 8/10"},
+        {"the summary with stopped rows", {10, 10, 1, 1, 8}, false, "Quorvane - 已处理 1，处理失败 1，已取消 8"},
     };
     for (const Case& c : cases) {
         INFO(std::string(c.name));
@@ -115,4 +118,83 @@ TEST_CASE("a copied row is its four cells, tab-separated; a failed row's box nam
     CHECK(RowCopyLine({"2", "空 目录", "D:\\空 目录", ""}) == "2\t空 目录\tD:\\空 目录\t");
     CHECK(FailureMessage("报表", "D:\\扫描\\报表", "目录中没有 PDF 文件") ==
           "目录“报表”处理失败：\r\nD:\\扫描\\报表\r\n\r\n目录中没有 PDF 文件");
+}
+
+TEST_CASE("the list's commands: which apply to a row, and to the list below its rows")
+{
+    const std::vector<std::string> texts = {"合并此行", "重新合并失败的行", "停止等待的合并", "从列表中移除", "清空列表"};
+    const ListFacts none, all = {true, true, true};
+    const ListFacts busyOnly = {false, true, false};
+    struct Case {
+        const char* name;
+        const char* status;
+        ListFacts list;
+        std::vector<bool> enabled;
+    } cases[] = {
+        {"a row no run has reached, nothing else to do", "", {false, false, true}, {true, false, false, true, true}},
+        {"a merged row, a failed and a waiting row besides", "已处理", all, {true, true, true, true, true}},
+        {"a failed row", "处理失败", {true, false, true}, {true, true, false, true, true}},
+        {"a stopped row", "已取消", {false, false, true}, {true, false, false, true, true}},
+        {"a waiting row among rows that wait or run", "等待中", busyOnly, {false, false, true, false, false}},
+        {"a running row, failed rows besides", "处理中", {true, false, true}, {false, true, false, false, true}},
+        {"a running row alone", "处理中", {false, false, false}, {false, false, false, false, false}},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.name));
+        const std::vector<RowMenuItem> items = RowListItems(c.status, c.list);
+        REQUIRE(items.size() == texts.size());
+        for (size_t i = 0; i < items.size(); ++i) {
+            CAPTURE(i);
+            CHECK(items[i].text == texts[i]);
+            CHECK(items[i].command == CommandMergeRow + static_cast<int>(i));
+            CHECK(items[i].enabled == c.enabled[i]);
+        }
+    }
+    // Below the rows: the three that need no row.
+    struct ListCase {
+        const char* name;
+        ListFacts list;
+        std::vector<bool> enabled;
+    } listCases[] = {
+        {"an empty list", none, {false, false, false}},
+        {"every kind of row", all, {true, true, true}},
+        {"only rows that wait or run", busyOnly, {false, true, false}},
+    };
+    for (const ListCase& c : listCases) {
+        INFO(std::string(c.name));
+        const std::vector<RowMenuItem> items = ListItems(c.list);
+        REQUIRE(items.size() == 3);
+        const int commands[] = {CommandMergeFailed, CommandStopWaiting, CommandClearList};
+        for (size_t i = 0; i < items.size(); ++i) {
+            CAPTURE(i);
+            CHECK(items[i].command == commands[i]);
+            CHECK(items[i].enabled == c.enabled[i]);
+        }
+    }
+}
+
+TEST_CASE("which rows the list's commands reach, from the rows' statuses")
+{
+    struct Case {
+        const char* name;
+        TextArray statuses;
+        std::vector<int> failed, idle;
+        bool anyFailed, anyWaiting, anyIdle;
+    } cases[] = {
+        {"an empty list", {}, {}, {}, false, false, false},
+        {"a run's end", {"已处理", "处理失败", "", "处理失败", "已取消"}, {1, 3}, {0, 1, 2, 3, 4}, true, false, true},
+        {"during a run", {"处理中", "等待中", "处理失败", "已处理", "等待中"}, {2}, {2, 3}, true, true, true},
+        {"nothing but merges that wait or run", {"处理中", "等待中"}, {}, {}, false, true, false},
+        // Only the exact words count.
+        {"near words", {"处理失败 ", "等待"}, {}, {0, 1}, false, false, true},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.name));
+        CHECK(FailedRows(c.statuses) == c.failed);
+        CHECK(IdleRows(c.statuses) == c.idle);
+        const ListFacts facts = ListFactsOf(c.statuses);
+        CHECK(facts.anyFailed == c.anyFailed);
+        CHECK(facts.anyWaiting == c.anyWaiting);
+        CHECK(facts.anyIdle == c.anyIdle);
+    }
 }

@@ -59,7 +59,9 @@ LRESULT CALLBACK OnMessage(int code, WPARAM wParam, LPARAM lParam)
             wchar_t text[256] = L"";
             GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
             item.text = text;
-            item.grayed = (GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED)) != 0;
+            const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+            item.separator = (state & MF_SEPARATOR) != 0;
+            item.grayed = !item.separator && (state & (MF_GRAYED | MF_DISABLED)) != 0;
             seen.push_back(item);
         }
         pending = menu;

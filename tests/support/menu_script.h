@@ -8,6 +8,7 @@
 struct MenuItemSeen {
     std::wstring text;
     bool grayed = false;
+    bool separator = false;
 };
 
 // Plays one popup menu opened on this thread while the holder lives: the

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "support/pdftk_double.h"
 #include "support/temp_folder.h"
+#include "support/waits.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ RecordingAssociation::RecordingAssociation(const std::vector<std::wstring>& clas
 
 RecordingAssociation::~RecordingAssociation()
 {
-    WaitForProcessesToEnd("open_recorder.exe");
+    WaitForProgramToEnd(TestProgramFolder() + "\\open_recorder.exe");
     for (const Saved& saved : saved_) {
         if (saved.existed) {
             WriteDefault(saved.key, saved.value);
@@ -83,7 +83,7 @@ RecordingAssociation::~RecordingAssociation()
 
 std::vector<std::wstring> RecordingAssociation::Opened() const
 {
-    WaitForProcessesToEnd("open_recorder.exe");
+    WaitForProgramToEnd(TestProgramFolder() + "\\open_recorder.exe");
     std::vector<std::wstring> opened;
     std::ifstream log(log_.c_str(), std::ios::binary);
     std::string line;
@@ -94,7 +94,7 @@ std::vector<std::wstring> RecordingAssociation::Opened() const
 
 void RecordingAssociation::Clear() const
 {
-    WaitForProcessesToEnd("open_recorder.exe");
+    WaitForProgramToEnd(TestProgramFolder() + "\\open_recorder.exe");
     DeleteFileW(log_.c_str());
 }
 

@@ -1,9 +1,9 @@
 #include "support/pdftk_double.h"
 
 #include "support/temp_folder.h"
+#include "support/waits.h"
 
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <cstdio>
 #include <fstream>
@@ -28,9 +28,15 @@ DoubleLog::~DoubleLog()
     DeleteFileA(path_.c_str());
 }
 
-std::vector<DoubleCall> DoubleLog::Calls(const char* program) const
+namespace {
+// The copies of the double that the test has laid out now.
+std::vector<std::string> installed;
+}
+
+std::vector<DoubleCall> DoubleLog::Calls() const
 {
-    WaitForProcessesToEnd(program);
+    for (const std::string& path : installed)
+        WaitForProgramToEnd(path);
     return CallsSoFar();
 }
 
@@ -66,29 +72,14 @@ InstalledDouble::InstalledDouble(const std::string& path) : path_(path)
     const std::string double_ = TestProgramFolder() + "\\pdftk_double.exe";
     if (!CopyFileA(double_.c_str(), path_.c_str(), FALSE))
         throw std::runtime_error("cannot copy the pdftk double to " + path_);
+    installed.push_back(path_);
 }
 
 InstalledDouble::~InstalledDouble()
 {
-    WaitForProcessesToEnd(path_.substr(path_.rfind('\\') + 1).c_str());
+    WaitForProgramToEnd(path_);
+    installed.erase(std::find(installed.begin(), installed.end(), path_));
     DeleteFileA(path_.c_str());
-}
-
-void WaitForProcessesToEnd(const char* program)
-{
-    const DWORD deadline = GetTickCount() + 20000;
-    for (;;) {
-        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        PROCESSENTRY32 entry = {};
-        entry.dwSize = sizeof(entry);
-        bool running = false;
-        for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
-            running = running || lstrcmpiA(entry.szExeFile, program) == 0;
-        CloseHandle(snapshot);
-        if (!running || GetTickCount() > deadline)
-            return;
-        Sleep(20);
-    }
 }
 
 void OrderDouble(const std::string& folder, const std::string& orders)

@@ -28,9 +28,9 @@ public:
     DoubleLog(const DoubleLog&) = delete;
     DoubleLog& operator=(const DoubleLog&) = delete;
 
-    // Waits until no program of that file name runs any more, then reads
-    // the calls in the order they were logged.
-    std::vector<DoubleCall> Calls(const char* program = "pdftk.exe") const;
+    // Waits until no installed double runs any more, then reads the calls
+    // in the order they were logged.
+    std::vector<DoubleCall> Calls() const;
     // The calls logged so far, without waiting.
     std::vector<DoubleCall> CallsSoFar() const;
 
@@ -39,7 +39,7 @@ private:
 };
 
 // A copy of the double at a path of the test's choice (pdftk.exe beside a
-// tool, or a decoy), deleted with the holder.
+// tool, or a decoy), deleted with the holder once no process runs it.
 class InstalledDouble {
 public:
     explicit InstalledDouble(const std::string& path);
@@ -51,9 +51,6 @@ public:
 private:
     std::string path_;
 };
-
-// Waits up to 20 s until no process of that file name runs any more.
-void WaitForProcessesToEnd(const char* program);
 
 // Tells the double what to do when it merges the files of folder (see
 // tests/tools/pdftk_double.cpp): "exit 1", "sleep 300", "nowrite", ...

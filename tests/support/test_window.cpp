@@ -3,7 +3,9 @@
 #include <commctrl.h>
 
 #include "app/main_window.h"
+#include "jobs/folder_list.h"
 #include "jobs/merge_queue.h"
+#include "support/waits.h"
 
 namespace {
 const char kTestWindowClass[] = "QuorvaneTestWindow";
@@ -35,22 +37,21 @@ void DestroyAndDrain(HWND window)
 
 bool WaitForMerges(HWND mainWindow, DWORD timeoutMs, const std::function<void()>& meanwhile)
 {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        if (meanwhile)
-            meanwhile();
-        const MergeQueue* merges = MainWindowMerges(mainWindow);
-        if (merges == NULL || !MergesPending(*merges))
-            return true;
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
-    }
+    const HWND list = GetDlgItem(mainWindow, 超级列表框1);
+    return WaitUntil(
+        [&] {
+            if (meanwhile)
+                meanwhile();
+            const MergeQueue* merges = MainWindowMerges(mainWindow);
+            return merges == NULL || !MergesPending(*merges);
+        },
+        "the main window's merges to end", timeoutMs,
+        [&] {
+            std::string statuses = "the rows read";
+            for (int row = 0; row < RowCount(list); ++row)
+                statuses += (row > 0 ? ", " : " ") + GetCellText(list, row, ColumnStatus);
+            return statuses;
+        });
 }
 
 std::string RowTip(HWND mainWindow, int row, const char* shown)

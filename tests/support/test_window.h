@@ -24,8 +24,9 @@ private:
 void DestroyAndDrain(HWND window);
 
 // Handles the thread's messages until the main window's merges have all
-// ended (none waits or runs); false when they have not after timeoutMs.
-bool WaitForMerges(HWND mainWindow, DWORD timeoutMs = 20000, const std::function<void()>& meanwhile = nullptr);
+// ended (none waits or runs), calling meanwhile at every look; false, and
+// the rows' statuses said, when they have not after timeoutMs.
+bool WaitForMerges(HWND mainWindow, DWORD timeoutMs = 60000, const std::function<void()>& meanwhile = nullptr);
 
 // The info tip that the main window gives for a row of its list when the
 // list asks (LVN_GETINFOTIPA), starting from the text shown. Wine 8's list

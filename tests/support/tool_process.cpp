@@ -10,6 +10,7 @@
 #include "jobs/folder_list.h"
 #include "support/pdftk_double.h"
 #include "support/temp_folder.h"
+#include "support/waits.h"
 
 namespace {
 
@@ -33,17 +34,16 @@ BOOL CALLBACK FindWindowOf(HWND window, LPARAM lParam)
     return TRUE;
 }
 
-HWND WaitForWindow(DWORD processId, const char* className, DWORD timeoutMs)
+HWND WaitForWindow(DWORD processId, const char* className, const std::string& what)
 {
-    const DWORD end = GetTickCount() + timeoutMs;
-    do {
-        Search search = {processId, className, NULL};
-        EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
-        if (search.found != NULL)
-            return search.found;
-        Sleep(50);
-    } while (GetTickCount() < end);
-    return NULL;
+    Search search = {processId, className, NULL};
+    WaitUntil(
+        [&] {
+            EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
+            return search.found != NULL;
+        },
+        what);
+    return search.found;
 }
 
 }  // namespace
@@ -80,8 +80,8 @@ ToolProcess::ToolProcess(const std::string& folder) : folder_(folder)
     std::string commandLine = "\"" + tool + "\"";
     if (!CreateProcessA(NULL, &commandLine[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process_))
         throw std::runtime_error("cannot start " + tool);
-    WaitForInputIdle(process_.hProcess, 10000);
-    window_ = WaitForWindow(process_.dwProcessId, kMainWindowClass, 10000);
+    WaitForInputIdle(process_.hProcess, kStepDeadlineMs);
+    window_ = WaitForWindow(process_.dwProcessId, kMainWindowClass, "the main window of " + tool);
 }
 
 ToolProcess::~ToolProcess()
@@ -90,20 +90,24 @@ ToolProcess::~ToolProcess()
         VirtualFreeEx(process_.hProcess, cellMemory_, 0, MEM_RELEASE);
     if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
         TerminateProcess(process_.hProcess, 99);
-    WaitForSingleObject(process_.hProcess, 5000);
+    WaitForSignal(process_.hProcess, "the tool that the test left running to end, ended by force");
     CloseHandle(process_.hThread);
     CloseHandle(process_.hProcess);
 }
 
-HWND ToolProcess::FindDialog(DWORD timeoutMs) const
+HWND ToolProcess::FindDialog(const std::string& what) const
 {
-    return WaitForWindow(process_.dwProcessId, "#32770", timeoutMs);
+    return WaitForWindow(process_.dwProcessId, "#32770", what);
 }
 
 void ToolProcess::Sync() const
 {
     DWORD_PTR result = 0;
-    SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &result);
+    // A window that is gone (the tool has ended, as a test may have asked)
+    // answers nothing, at once.
+    if (!SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, kStepDeadlineMs, &result) && IsWindow(window_))
+        ReportGiveUp("gave up after " + std::to_string(kStepDeadlineMs / 1000) +
+                     " s waiting for the tool's window to answer WM_NULL (its thread back in the message loop)");
 }
 
 HWND ToolProcess::OpenFolderDialog(int button, const std::string& path)
@@ -112,7 +116,7 @@ HWND ToolProcess::OpenFolderDialog(int button, const std::string& path)
     if (!path.empty())
         SettleAccessTimes(path);
     PostMessageA(window_, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(Control(button)));
-    HWND dialog = FindDialog(10000);
+    HWND dialog = FindDialog("the folder dialog of button " + std::to_string(button));
     if (dialog != NULL && !path.empty()) {
         RemoteMemory text(process_.hProcess, path.size() + 1);
         text.Write(0, path.c_str(), path.size() + 1);
@@ -126,10 +130,9 @@ bool ToolProcess::CloseFolderDialog(HWND dialog, bool ok)
     const int pressed = ok ? IDOK : IDCANCEL;
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(pressed, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(dialog, pressed)));
-    for (int i = 0; i < 2000 && IsWindow(dialog); ++i)
-        Sleep(5);
+    const bool closed = WaitUntil([&] { return !IsWindow(dialog); }, "the folder dialog to close");
     Sync();
-    return !IsWindow(dialog);
+    return closed;
 }
 
 bool ToolProcess::ChooseFolder(int button, const std::string& path)
@@ -155,19 +158,51 @@ LRESULT ToolProcess::SendWithBlock(HWND target, UINT message, WPARAM wParam, voi
 
 bool ToolProcess::WaitForMerges(DWORD timeoutMs) const
 {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        bool pending = false;
-        for (int row = 0; row < RowCount() && !pending; ++row) {
-            const std::string status = CellText(row, ColumnStatus);
-            pending = status == "等待中" || status == "处理中";
-        }
-        if (!pending)
+    return WaitUntil(
+        [&] {
+            for (int row = 0; row < RowCount(); ++row) {
+                const std::string status = CellText(row, ColumnStatus);
+                if (status == "等待中" || status == "处理中")
+                    return false;
+            }
             return true;
-        if (GetTickCount() - start > timeoutMs)
-            return false;
-        Sleep(20);
+        },
+        "the tool's merges to end", timeoutMs, [&] {
+            // Only what the list shows: the tool may hang.
+            RowStatuses rows;
+            for (int row = 0; row < RowCount(); ++row)
+                rows.statuses.push_back(CellText(row, ColumnStatus));
+            return "the rows read " + Describe(rows);
+        });
+}
+
+RowStatuses ToolProcess::Statuses() const
+{
+    RowStatuses rows;
+    for (int row = 0; row < RowCount(); ++row) {
+        rows.statuses.push_back(CellText(row, ColumnStatus));
+        rows.reasons.push_back(rows.statuses.back() == "处理失败" ? FailureMessage(row) : "");
     }
+    return rows;
+}
+
+std::string ToolProcess::FailureMessage(int row) const
+{
+    // A double-click on the row, as a user asks why it failed.
+    RECT cell = CellRect(row, ColumnTitle);
+    POINT point = {(cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2};
+    ScreenToClient(Control(超级列表框1), &point);
+    PostMessageA(Control(超级列表框1), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    PostMessageA(Control(超级列表框1), WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+    const HWND box = FindDialog("the message box that says why row " + std::to_string(row) + " failed");
+    if (box == NULL)
+        return "(no message box)";
+    char text[2048] = "";
+    SendMessageA(GetDlgItem(box, 0xFFFF), WM_GETTEXT, sizeof(text), reinterpret_cast<LPARAM>(text));
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    WaitUntil([&] { return !IsWindow(box); }, "the message box of row " + std::to_string(row) + " to close");
+    Sync();
+    return text;
 }
 
 int ToolProcess::RowCount() const
@@ -219,7 +254,7 @@ std::string ToolProcess::ControlText(int id) const
 
 DWORD ToolProcess::ExitCode()
 {
-    WaitForSingleObject(process_.hProcess, 10000);
+    WaitForSignal(process_.hProcess, "the tool to end");
     DWORD code = STILL_ACTIVE;
     GetExitCodeProcess(process_.hProcess, &code);
     return code;

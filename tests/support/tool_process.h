@@ -3,6 +3,9 @@
 
 #include <string>
 
+#include "support/row_statuses.h"
+#include "support/waits.h"
+
 // Memory in another process, for the messages whose pointers the system
 // does not carry from one process to another; released with the holder.
 class RemoteMemory {
@@ -54,8 +57,11 @@ public:
     LRESULT SendWithBlock(HWND target, UINT message, WPARAM wParam, void* block, size_t size) const;
 
     // Waits until no row reads 等待中 or 处理中 any more: every merge of the
-    // runs so far has ended. False after timeoutMs.
-    bool WaitForMerges(DWORD timeoutMs = 60000) const;
+    // runs so far has ended. False after timeoutMs, the rows said.
+    bool WaitForMerges(DWORD timeoutMs = kStepDeadlineMs) const;
+    // The rows' statuses, each failed row's reason as the tool's message
+    // box tells it after a double-click on the row.
+    RowStatuses Statuses() const;
 
     int RowCount() const;
     std::string CellText(int row, int column) const;
@@ -63,7 +69,8 @@ public:
     // A cell of the list, in screen coordinates.
     RECT CellRect(int row, int column) const;
 
-    // The exit code once the tool has ended, STILL_ACTIVE after 10 s.
+    // The exit code once the tool has ended, STILL_ACTIVE if it has not
+    // at the deadline.
     DWORD ExitCode();
 
 private:
@@ -73,7 +80,8 @@ private:
     // Memory in the tool's process for reading cells, kept for all reads:
     // taking it anew costs the tool time under Wine on every read.
     char* cellMemory_ = NULL;
-    HWND FindDialog(DWORD timeoutMs) const;
+    HWND FindDialog(const std::string& what) const;
+    std::string FailureMessage(int row) const;
     // Waits until the tool's thread is back in its message loop.
     void Sync() const;
 };

@@ -7,7 +7,12 @@
 // the merges of that folder, one word a line:
 //   exit N      end with N (decimal, or hex as 0xC0000135), writing nothing
 //               (as pdftk does when it fails)
-//   sleep MS    wait MS milliseconds before ending
+//   sleep MS    wait MS milliseconds before ending (a pdftk that takes a
+//               while; nothing a test asserts may hang on it)
+//   wait GATE   count itself in at the test's gate GATE (tests/support/gate.h)
+//               and wait until the test opens it; a gate that cannot be
+//               found, or stays shut for 5 minutes, ends it with 102 or 103
+//               and says so on standard error
 //   nowrite     write nothing
 //   write       write the output file whatever the exit code (as pdftk 2.02
 //               may on an internal error)
@@ -90,6 +95,7 @@ std::vector<std::wstring> Arguments()
 struct Orders {
     int exitCode = 0;
     int sleepMs = 0;
+    std::string gate;
     bool write = true;
     bool writeAnyway = false;
     std::string error;
@@ -128,6 +134,8 @@ Orders ReadOrders(const std::vector<std::wstring>& args)
             orders.exitCode = static_cast<int>(std::strtoul(word.c_str(), NULL, 0));
         else if (word == "sleep")
             file >> orders.sleepMs;
+        else if (word == "wait")
+            file >> orders.gate;
         else if (word == "nowrite")
             orders.write = false;
         else if (word == "write")
@@ -184,6 +192,30 @@ bool WriteOutput(const std::wstring& path)
     return true;
 }
 
+// Arrives at the test's gate and waits until it opens: 0, or the exit code
+// that says why not.
+int PassGate(const std::string& name)
+{
+    HANDLE open = OpenEventA(SYNCHRONIZE, FALSE, name.c_str());
+    HANDLE arrived = OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, (name + "-arrived").c_str());
+    int code = 0;
+    if (open == NULL || arrived == NULL) {
+        std::fprintf(stderr, "pdftk double: no gate %s\n", name.c_str());
+        code = 102;
+    } else {
+        ReleaseSemaphore(arrived, 1, NULL);
+        if (WaitForSingleObject(open, 300000) != WAIT_OBJECT_0) {
+            std::fprintf(stderr, "pdftk double: the gate %s stayed shut for 5 minutes\n", name.c_str());
+            code = 103;
+        }
+    }
+    if (open != NULL)
+        CloseHandle(open);
+    if (arrived != NULL)
+        CloseHandle(arrived);
+    return code;
+}
+
 }  // namespace
 
 int main()
@@ -191,7 +223,14 @@ int main()
     const unsigned long long began = Now();
     const std::string module = ModulePath();
     const std::vector<std::wstring> args = Arguments();
-    const Orders orders = ReadOrders(args);
+    Orders orders = ReadOrders(args);
+    if (!orders.gate.empty()) {
+        const int code = PassGate(orders.gate);
+        if (code != 0) {
+            orders.exitCode = code;
+            orders.write = false;
+        }
+    }
     if (orders.sleepMs > 0)
         Sleep(orders.sleepMs);
     if (!orders.error.empty())

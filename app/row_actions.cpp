@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 #include <shlobj.h>
+#include <windowsx.h>
 
 #include "app/main_window.h"
 #include "jobs/folder_list.h"
@@ -204,9 +205,11 @@ void ActivateRow(HWND window, int row)
 
 void ShowRowMenu(HWND window, HWND list, LPARAM screenPoint)
 {
-    POINT point = {static_cast<short>(LOWORD(screenPoint)), static_cast<short>(HIWORD(screenPoint))};
+    POINT point = {GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
     int row = -1;
-    if (screenPoint == -1) {
+    // The keyboard's menu comes at (-1, -1): two coordinates, not an LPARAM
+    // of -1, which a 64-bit LPARAM holding them is not.
+    if (point.x == -1 && point.y == -1) {
         row = SelectedRow(list);
         if (row >= 0)
             point = MenuPointOfRow(list, row);

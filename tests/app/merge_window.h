@@ -14,7 +14,9 @@
 #include "app/main_window.h"
 #include "jobs/folder_list.h"
 #include "jobs/merge_queue.h"
+#include "support/gate.h"
 #include "support/pdftk_double.h"
+#include "support/row_statuses.h"
 #include "support/show_texts.h"
 #include "support/temp_folder.h"
 #include "support/test_window.h"
@@ -66,12 +68,14 @@ struct MergeWindow {
         Click(按钮2);
         REQUIRE(WaitForMerges(window));
     }
-    std::vector<std::string> Statuses() const
+    RowStatuses Statuses() const
     {
-        std::vector<std::string> statuses;
-        for (int row = 0; row < RowCount(list); ++row)
-            statuses.push_back(GetCellText(list, row, ColumnStatus));
-        return statuses;
+        RowStatuses rows;
+        for (int row = 0; row < RowCount(list); ++row) {
+            rows.statuses.push_back(GetCellText(list, row, ColumnStatus));
+            rows.reasons.push_back(FailureReason(*MainWindowMerges(window), RowFromBottom(list, row)));
+        }
+        return rows;
     }
     std::string Caption() const
     {

@@ -103,7 +103,9 @@ HWND ToolProcess::FindDialog(const std::string& what) const
 void ToolProcess::Sync() const
 {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, kStepDeadlineMs, &result))
+    // A window that is gone (the tool has ended, as a test may have asked)
+    // answers nothing, at once.
+    if (!SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, kStepDeadlineMs, &result) && IsWindow(window_))
         ReportGiveUp("gave up after " + std::to_string(kStepDeadlineMs / 1000) +
                      " s waiting for the tool's window to answer WM_NULL (its thread back in the message loop)");
 }

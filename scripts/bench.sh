@@ -39,6 +39,7 @@ fi
 . scripts/wine-env.sh
 build_tool >/dev/null
 bin="$root/$BUILD_BIN"
+echo "bench.sh: $BUILD_SAID"
 
 export WINEPREFIX="$root/build/wine-bench"
 log="$WINEPREFIX.log"

@@ -10,7 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 . scripts/wine-env.sh
+# Why not the 32-bit build, where that is so.
+[ "$WINEARCH" = win32 ] || choose_word_size say
 build_tool
+echo "run.sh: $BUILD_SAID"
 
 run_dir="$root/build/run"
 mkdir -p "$run_dir"

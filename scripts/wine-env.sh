@@ -115,6 +115,11 @@ end_session() {
 # The build that runs here under Wine, of the word size chosen above: the
 # tool, the tests and the test tools (the pdftk bridge among them).
 BUILD_BIN=build/win${WINEARCH#win}/bin
+if [ "$WINEARCH" = win32 ]; then
+  BUILD_SAID="the 32-bit build that users get ($BUILD_BIN/quorvane.exe, i686) in a 32-bit Wine prefix"
+else
+  BUILD_SAID="the 64-bit build ($BUILD_BIN/quorvane.exe, x86_64) in a 64-bit Wine prefix"
+fi
 
 # Installs what is missing and builds that build; run from the top folder.
 # The Chinese locale is for Wine only (it may not exist before the setup).

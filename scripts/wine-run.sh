@@ -14,9 +14,10 @@ fi
 export DISPLAY
 # Test programs move the pointer, take the foreground and read the screen:
 # two suites on one display (a developer's own, say) take turns, one
-# program at a time.
+# program at a time. flock holds the lock itself (-o): a Wine service that
+# the program starts, and that outlives it, must not inherit it.
 lock="${TMPDIR:-/tmp}/quorvane-display-${DISPLAY//[^A-Za-z0-9.]/_}.lock"
 rc=0
-flock -w 1800 -E 75 "$lock" "$WINELOADER" "$@" || rc=$?
+flock -o -w 1800 -E 75 "$lock" "$WINELOADER" "$@" || rc=$?
 [ $rc != 75 ] || echo "wine-run.sh: waited 30 minutes for $lock: another suite holds display $DISPLAY" >&2
 exit $rc

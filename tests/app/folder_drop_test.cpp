@@ -10,7 +10,9 @@
 #include "app/main_window.h"
 #include "jobs/folder_list.h"
 #include "jobs/merge_queue.h"
+#include "support/gate.h"
 #include "support/pdftk_double.h"
+#include "support/row_statuses.h"
 #include "support/shell_drop.h"
 #include "support/temp_folder.h"
 #include "support/test_window.h"
@@ -134,10 +136,12 @@ TEST_CASE("a drop while merges are reached, run and wait adds rows above theirs,
     DoubleLog log;
     InstalledDouble pdftk(RunDirectory() + "\\pdftk.exe");
     const std::string first = place.MakeFolder("first");
+    // Held until the later drops have been taken.
+    Gate gate;
     for (const char* name : {"A", "B", "C"}) {
         const std::string folder = place.MakeFolder(std::string("first\\") + name);
         place.MakeFile(std::string("first\\") + name + "\\a.pdf");
-        OrderDouble(folder, "sleep 600");
+        OrderDouble(folder, gate.Orders());
     }
     const std::string second = place.MakeFolder("second");
     place.MakeFolder("second\\D");
@@ -160,13 +164,16 @@ TEST_CASE("a drop while merges are reached, run and wait adds rows above theirs,
     // And while two run and one waits.
     Drop(window, {ToWide(third)}, OntoList);
     CHECK(ControlText(window, 编辑框1) == third);
+    gate.Open();
     REQUIRE(WaitForMerges(window));
 
     // The rows of the later drops stand above, untouched by the run; the
     // run's rows keep their statuses.
-    std::vector<std::string> statuses;
-    for (int row = 0; row < RowCount(list); ++row)
-        statuses.push_back(GetCellText(list, row, ColumnStatus));
+    RowStatuses statuses;
+    for (int row = 0; row < RowCount(list); ++row) {
+        statuses.statuses.push_back(GetCellText(list, row, ColumnStatus));
+        statuses.reasons.push_back(FailureReason(*MainWindowMerges(window), RowIdAt(list, row)));
+    }
     CHECK(GetCellText(list, 0, ColumnTitle) == "E");
     CHECK(GetCellText(list, 1, ColumnTitle) == "D");
     CHECK(statuses == std::vector<std::string>{"", "", "已处理", "已处理", "已处理"});

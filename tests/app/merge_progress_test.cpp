@@ -66,9 +66,10 @@ TEST_CASE("the caption and the taskbar button while merges run and once they hav
         ProgressFixture f;
         REQUIRE(f.window != NULL);
         MainWindowMerges(f.window)->slots = 2;
-        // Long enough that neither ends before the run has reached every row.
-        OrderDouble(f.AddRow("Alpha", {"a.pdf"}), "sleep 600");
-        OrderDouble(f.AddRow("Beta", {"b.pdf"}), "sleep 900\nexit 1");
+        // Held until the test has seen the run reach every row.
+        Gate gate;
+        OrderDouble(f.AddRow("Alpha", {"a.pdf"}), gate.Orders());
+        OrderDouble(f.AddRow("Beta", {"b.pdf"}), gate.Orders() + "\nexit 1");
         f.AddRow("Empty");
         CHECK(f.Caption() == "Quorvane");
         TestWindow other;
@@ -85,6 +86,7 @@ TEST_CASE("the caption and the taskbar button while merges run and once they hav
             REQUIRE(GetForegroundWindow() == other.handle());
         }
         taskbarCalls.clear();
+        gate.Open();
         REQUIRE(WaitForMerges(f.window));
         CHECK(f.Statuses() == std::vector<std::string>{"已处理", "处理失败", "处理失败"});
         CHECK(f.Caption() == "Quorvane - 已处理 1，处理失败 2");
@@ -130,14 +132,16 @@ TEST_CASE("the summary stays until the next 合并 or scan, which start a new co
 
     // A 合并 while merges still run adds its rows to the count.
     SetControlText(f.window, 编辑框2, f.output);
-    OrderDouble(f.root / "Alpha", "sleep 800");
-    OrderDouble(f.root / "Beta", "sleep 800");
+    Gate gate;
+    OrderDouble(f.root / "Alpha", gate.Orders());
+    OrderDouble(f.root / "Beta", gate.Orders());
     MainWindowMerges(f.window)->slots = 1;
     f.Click(按钮2);
     CHECK(f.Caption() == "Quorvane - 合并中 0/2");
     f.AddRowAtTop("Gamma");
     f.Click(按钮2);
     CHECK(f.Caption() == "Quorvane - 合并中 1/3");
+    gate.Open();
     REQUIRE(WaitForMerges(f.window));
     CHECK(f.Caption() == "Quorvane - 已处理 2，处理失败 1");
 }

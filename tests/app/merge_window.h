@@ -15,6 +15,7 @@
 #include "app/window_keys.h"
 #include "jobs/folder_list.h"
 #include "jobs/merge_queue.h"
+#include "support/gate.h"
 #include "support/pdftk_double.h"
 #include "support/row_statuses.h"
 #include "support/show_texts.h"

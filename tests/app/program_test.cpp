@@ -3,12 +3,14 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/main_window.h"
 #include "jobs/folder_list.h"
 #include "jobs/merge_rules.h"
+#include "support/gate.h"
 #include "support/pdftk_double.h"
 #include "support/temp_folder.h"
 #include "support/tool_process.h"
@@ -112,8 +114,7 @@ TEST_CASE("a merge run of the real tool starts pdftk.exe from the tool's own fol
         REQUIRE(call.args.size() == 5);
         CHECK(call.args[2] == "cat");
     }
-    CHECK(t.tool.CellText(0, ColumnStatus) == "已处理");
-    CHECK(t.tool.CellText(1, ColumnStatus) == "已处理");
+    CHECK(t.tool.Statuses() == std::vector<std::string>{"已处理", "已处理"});
 }
 
 TEST_CASE("closing the window during a merge run ends the tool at once with exit code 0")
@@ -151,10 +152,12 @@ TEST_CASE("closing the window while merges run and wait: exit code 0, running on
     SYSTEM_INFO system;
     GetSystemInfo(&system);
     const int places = MergeSlots(static_cast<int>(system.dwNumberOfProcessors));
+    // Held until the tool has ended.
+    Gate gate;
     for (int i = 0; i < places + 2; ++i) {
         const std::string folder = place.MakeFolder("root\\job" + std::to_string(i));
         place.MakeFile("root\\job" + std::to_string(i) + "\\a.pdf");
-        OrderDouble(folder, "sleep 1000");
+        OrderDouble(folder, gate.Orders());
     }
     ToolProcess tool(toolFolder);
     REQUIRE(tool.window() != NULL);
@@ -168,6 +171,8 @@ TEST_CASE("closing the window while merges run and wait: exit code 0, running on
     PostMessageA(tool.window(), WM_SYSCOMMAND, SC_CLOSE, 0);
     CHECK(tool.ExitCode() == 0);
     // The running merges end by themselves after the tool, and log then.
+    CHECK(gate.WaitForArrivals(places));
+    gate.Open();
     CHECK(log.Calls().size() == static_cast<size_t>(places));
 }
 
@@ -208,7 +213,9 @@ TEST_CASE("the parts of a merge in steps: kept while their tool runs, removed by
     const std::string folder = place.MakeFolder("root\\卷一");
     for (int i = 1; i <= 2600; ++i)
         place.MakeFile("root\\卷一\\scanned-page-" + std::to_string(10000 + i) + ".pdf");
-    OrderDouble(folder, "sleep 1500");
+    // Each step is held until the test has done what it does meanwhile.
+    std::unique_ptr<Gate> gate(new Gate);
+    OrderDouble(folder, gate->Orders());
     const std::string work = WorkRoot();
     REQUIRE(!work.empty());
 
@@ -227,17 +234,23 @@ TEST_CASE("the parts of a merge in steps: kept while their tool runs, removed by
         second.Click(按钮4);
         CHECK(second.ExitCode() == 0);
     }
+    CHECK(gate->WaitForArrivals(1));
+    gate->Open();
     REQUIRE(tool.WaitForMerges());
-    CHECK(tool.CellText(0, ColumnStatus) == "已处理");
+    CHECK(tool.Statuses() == std::vector<std::string>{"已处理"});
     CHECK(log.Calls().size() == 2);
     CHECK(FilesUnder(work, ".pdf") == 0);
 
     // Closed while the first step runs: that pdftk goes on and writes its
     // part, which nothing merges any more.
+    gate.reset(new Gate);
+    OrderDouble(folder, gate->Orders());
     tool.Click(按钮2);
     CHECK(tool.CellText(0, ColumnStatus) == "处理中");
     PostMessageA(tool.window(), WM_SYSCOMMAND, SC_CLOSE, 0);
     CHECK(tool.ExitCode() == 0);
+    CHECK(gate->WaitForArrivals(1));
+    gate->Open();
     CHECK(log.Calls().size() == 3);
     CHECK(FilesUnder(work, ".pdf") == 1);
     TempFolder later;
@@ -321,7 +334,7 @@ void LoadLibraryInTool(const ToolProcess& tool, const std::string& name)
                                        reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void*>(load)),
                                        text.at(0), 0, NULL);
     REQUIRE(thread != NULL);
-    CHECK(WaitForSingleObject(thread, 10000) == WAIT_OBJECT_0);
+    CHECK(WaitForSignal(thread, "LoadLibraryA(\"" + name + "\") in the tool to return"));
     CloseHandle(thread);
 }
 

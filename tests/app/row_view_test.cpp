@@ -12,6 +12,7 @@
 #include "support/dialog_script.h"
 #include "support/menu_script.h"
 #include "support/open_recorder.h"
+#include "support/waits.h"
 
 namespace {
 
@@ -91,14 +92,10 @@ TipSeen VisibleTips()
     return seen;
 }
 
-// The tips this thread shows once one has come up, after waiting up to ms
-// for one.
-TipSeen TipsAfterRest(DWORD ms)
+// The tips this thread shows once one has come up.
+TipSeen TipsAfterRest(const std::string& what)
 {
-    const DWORD start = GetTickCount();
-    do {
-        Pump(50);
-    } while (VisibleTips().visible == 0 && GetTickCount() - start < ms);
+    WaitUntil([] { return VisibleTips().visible > 0; }, what);
     return VisibleTips();
 }
 
@@ -328,7 +325,7 @@ TEST_CASE_FIXTURE(RowsFixture, "resting the pointer on a failed row shows its re
         INFO(std::string(c.name));
         MovePointer(CellCentre(c.row, c.column));
         if (c.tip) {
-            const TipSeen seen = TipsAfterRest(3000);
+            const TipSeen seen = TipsAfterRest(std::string("a tip over ") + c.name);
             CHECK(seen.visible == 1);
             CHECK(seen.text == reason);
         } else {
@@ -338,8 +335,7 @@ TEST_CASE_FIXTURE(RowsFixture, "resting the pointer on a failed row shows its re
     // Off the list, the tip goes.
     POINT away = {0, 0};
     MovePointer(away);
-    Pump(500);
-    CHECK(VisibleTips().visible == 0);
+    CHECK(WaitUntil([] { return VisibleTips().visible == 0; }, "the tip to go once the pointer left the list"));
 }
 
 TEST_CASE_FIXTURE(RowsFixture, "Enter or a double-click on a failed row shows its reason in a box that names its folder")
@@ -412,6 +408,7 @@ TEST_CASE_FIXTURE(RowsFixture, "the context menu of a merged and of a failed row
     enum How {
         AtPoint,   // WM_CONTEXTMENU at the row's 状态 cell
         Keyboard,  // Shift+F10 or the Menu key: WM_CONTEXTMENU for the selected row
+        KeyboardCoordinates,  // the same, its (-1, -1) put together as two coordinates
         RealClick, // the right button of the real mouse, another row selected
     };
     struct Case {
@@ -424,6 +421,8 @@ TEST_CASE_FIXTURE(RowsFixture, "the context menu of a merged and of a failed row
         {"a failed row, at its 状态", kEmpty, AtPoint, {true, false, true, false, false}},
         {"a failed row, keyboard", kEmpty, Keyboard, {true, false, true, false, false}},
         {"a row no run has reached, keyboard", kLater, Keyboard, {true, false, true, false, true}},
+        {"a merged row, keyboard, (-1, -1) as two coordinates", kAlpha, KeyboardCoordinates,
+         {false, false, false, false, true}},
         {"a merged row, real right click", kAlpha, RealClick, {false, false, false, false, true}},
     };
     for (const Case& c : cases) {
@@ -434,12 +433,12 @@ TEST_CASE_FIXTURE(RowsFixture, "the context menu of a merged and of a failed row
         if (c.how == RealClick) {
             SetForegroundWindow(window);
             RightClick(point);
-            const DWORD start = GetTickCount();
-            while (script.items().empty() && GetTickCount() - start < 3000)
-                Pump(50);
+            WaitUntil([&] { return !script.items().empty(); }, "the context menu after a real right click");
         } else {
-            SendMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list),
-                         c.how == Keyboard ? -1 : MAKELPARAM(point.x, point.y));
+            const LPARAM at = c.how == Keyboard              ? -1
+                              : c.how == KeyboardCoordinates ? MAKELPARAM(-1, -1)
+                                                             : MAKELPARAM(point.x, point.y);
+            SendMessageA(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), at);
         }
         // The row's own items, then a separator and the list's commands
         // (tests/app/list_commands_test.cpp).

@@ -344,12 +344,13 @@ int main(int argc, char** argv)
             Fail("the folder's row did not read 已处理");
         std::printf("one %.1f\n", tool.elapsed);
     } else if (mode == "pdfs" && argc == 5) {
+        // Named as a scanner names its pages, 扫描页1.pdf on.
         CreateDirectoryA(argv[2], NULL);
         for (int folder = 1; folder <= std::atoi(argv[3]); ++folder) {
             const std::string name = "f" + std::to_string(1000 + folder).substr(1);
             const std::string path = Folder(argv[2], name.c_str());
             for (int file = 1; file <= std::atoi(argv[4]); ++file)
-                WritePdf(path + "\\p" + std::to_string(file) + ".pdf", {name + "-" + std::to_string(file)});
+                WritePdf(path + "\\扫描页" + std::to_string(file) + ".pdf", {name + "-" + std::to_string(file)});
         }
     } else {
         std::fprintf(stderr, "usage: bench_driver.exe scan ROOT COUNT | merge ROOT OUTPUT PDFTK | real ROOT OUTPUT PDFTK | "

@@ -43,6 +43,12 @@ TEST_CASE("a user merges real PDF files, folder by folder, through the tool's wi
     const std::vector<std::string> folders = NamesInDirectoryOrder(root, "*", true);
     REQUIRE(folders.size() == SampleJobs().size());
     REQUIRE(tool.RowCount() == static_cast<int>(folders.size()));
+    // No PDF file, or one that pdftk cannot read: the row says so. The
+    // folder found last stands at the top.
+    std::vector<std::string> statuses;
+    for (auto name = folders.rbegin(); name != folders.rend(); ++name)
+        statuses.push_back(SampleJobMerges(*name) ? "已处理" : "处理失败");
+    CHECK(tool.Statuses() == statuses);
     for (size_t i = 0; i < folders.size(); ++i) {
         // The folder found last stands at the top.
         const int row = static_cast<int>(folders.size() - 1 - i);
@@ -54,13 +60,9 @@ TEST_CASE("a user merges real PDF files, folder by folder, through the tool's wi
         const std::string merged = output + "\\" + name + ".pdf";
         const SampleFiles& files = SampleJobs().at(name);
         if (!SampleJobMerges(name)) {
-            // No PDF file, or one that pdftk cannot read: no file, and the
-            // row says so.
-            CHECK(tool.CellText(row, ColumnStatus) == "处理失败");
             CHECK(GetFileAttributesA(merged.c_str()) == INVALID_FILE_ATTRIBUTES);
             continue;
         }
-        CHECK(tool.CellText(row, ColumnStatus) == "已处理");
         std::vector<std::string> expected;
         for (const std::string& file : NamesInDirectoryOrder(root + "\\" + name, "*.pdf", false))
             expected.insert(expected.end(), files.at(file).begin(), files.at(file).end());
@@ -123,8 +125,7 @@ TEST_CASE("folders whose names GBK cannot spell merge, through the tool's window
     REQUIRE(tool.RowCount() == 4);
     tool.Click(按钮2);
     REQUIRE(tool.WaitForMerges());
-    for (int row = 0; row < tool.RowCount(); ++row)
-        CHECK(tool.CellText(row, ColumnStatus) == "已处理");
+    CHECK(tool.Statuses() == std::vector<std::string>(4, "已处理"));
 
     for (const Job& job : jobs) {
         const std::string merged = ShortForm(ToWide(output) + L"\\" + job.folder + L".pdf");

@@ -15,7 +15,9 @@
 #include "app/main_window.h"
 #include "jobs/folder_list.h"
 #include "jobs/merge_run.h"
+#include "support/gate.h"
 #include "support/pdftk_double.h"
+#include "support/row_statuses.h"
 #include "support/show_texts.h"
 #include "support/temp_folder.h"
 #include "support/test_window.h"
@@ -124,12 +126,14 @@ struct MergeFixture {
         SetCellText(list, row, ColumnTitle, title);
         SetCellText(list, row, ColumnPath, folder);
     }
-    std::vector<std::string> Statuses() const
+    RowStatuses Statuses() const
     {
-        std::vector<std::string> statuses;
-        for (int row = 0; row < RowCount(list); ++row)
-            statuses.push_back(GetCellText(list, row, ColumnStatus));
-        return statuses;
+        RowStatuses rows;
+        for (int row = 0; row < RowCount(list); ++row) {
+            rows.statuses.push_back(GetCellText(list, row, ColumnStatus));
+            rows.reasons.push_back(Reason(row));
+        }
+        return rows;
     }
     std::string Reason(int row) const { return FailureReason(Merges(), RowIdAt(list, row)); }
     std::vector<std::string> ExpectedArgs(const std::string& folder, const std::string& outputFolder,
@@ -360,16 +364,20 @@ TEST_CASE_FIXTURE(MergeFixture, "no more merges run at once than there are place
     InstallPdftk();
     Merges().slots = 2;
     const std::string output = UseOutputFolder();
-    // Long enough that none ends before the run has reached every row.
+    // Held until the run has reached every row.
+    Gate gate;
     for (int i = 0; i < 10; ++i)
-        OrderDouble(AddRow("row" + std::to_string(i), {"a.pdf"}), "sleep 400");
+        OrderDouble(AddRow("row" + std::to_string(i), {"a.pdf"}), gate.Orders());
 
     Run();
     // The run has reached every row: two run, the others wait in order.
-    const std::vector<std::string> reached = Statuses();
+    const RowStatuses reached = Statuses();
     CHECK(std::count(reached.begin(), reached.end(), std::string("处理中")) == 2);
     CHECK(std::count(reached.begin(), reached.end(), std::string("等待中")) == 8);
     CHECK(reached[0] == "处理中");
+    // Both running merges at once, the later ones one by one in their place.
+    REQUIRE(gate.WaitForArrivals(2));
+    gate.Open();
     REQUIRE(WaitForMerges(window));
     const std::vector<DoubleCall> calls = log.Calls();
     CHECK(calls.size() == 10);
@@ -389,8 +397,9 @@ TEST_CASE_FIXTURE(MergeFixture, "two rows with one output file never merge at th
     const std::string a = root.MakeFolder("first\\2020"), b = root.MakeFolder("second\\2020");
     root.MakeFile("first\\2020\\a.pdf");
     root.MakeFile("second\\2020\\b.pdf");
-    OrderDouble(a, "sleep 1000");
-    OrderDouble(b, "sleep 1000");
+    Gate gate;
+    OrderDouble(a, gate.Orders());
+    OrderDouble(b, gate.Orders());
     AddRowFor(a, "2020");
     AddRowFor(b, "2020");
     Run();
@@ -404,6 +413,7 @@ TEST_CASE_FIXTURE(MergeFixture, "two rows with one output file never merge at th
     SetCellText(list, 0, ColumnPath, b);
     Run();
     CHECK(Statuses() == std::vector<std::string>{"等待中", "处理中", "处理失败"});
+    gate.Open();
     REQUIRE(WaitForMerges(window));
     const std::vector<DoubleCall> calls = log.Calls();
     CHECK(calls.size() == 2);
@@ -417,9 +427,10 @@ TEST_CASE_FIXTURE(MergeFixture, "statuses stay with their rows when a scan inser
     InstallPdftk();
     Merges().slots = 2;
     const std::string output = UseOutputFolder();
-    OrderDouble(AddRow("Alpha", {"a.pdf"}), "sleep 600");
-    OrderDouble(AddRow("Beta", {"b.pdf"}), "sleep 600\nexit 1");
-    OrderDouble(AddRow("Gamma", {"c.pdf"}), "sleep 600");
+    Gate gate;
+    OrderDouble(AddRow("Alpha", {"a.pdf"}), gate.Orders());
+    OrderDouble(AddRow("Beta", {"b.pdf"}), gate.Orders() + "\nexit 1");
+    OrderDouble(AddRow("Gamma", {"c.pdf"}), gate.Orders());
     AddRow("Empty");
     Run();
     REQUIRE(Statuses() == std::vector<std::string>{"处理中", "处理中", "等待中", "处理失败"});
@@ -428,6 +439,7 @@ TEST_CASE_FIXTURE(MergeFixture, "statuses stay with their rows when a scan inser
         InsertRow(list, 0, "1");
         SetCellText(list, 0, ColumnTitle, title);
     }
+    gate.Open();
     REQUIRE(WaitForMerges(window));
     CHECK(Statuses() == std::vector<std::string>{"", "", "已处理", "处理失败", "已处理", "处理失败"});
     CHECK(GetCellText(list, 3, ColumnTitle) == "Beta");
@@ -442,12 +454,14 @@ TEST_CASE_FIXTURE(MergeFixture, "a run during running merges queues no row twice
     InstallPdftk();
     Merges().slots = 2;
     const std::string output = UseOutputFolder();
+    Gate gate;
     for (const char* title : {"A", "B", "C"})
-        OrderDouble(AddRow(title, {"a.pdf"}), "sleep 600");
+        OrderDouble(AddRow(title, {"a.pdf"}), gate.Orders());
     Run();
     REQUIRE(Statuses() == std::vector<std::string>{"处理中", "处理中", "等待中"});
     Run();
     CHECK(Statuses() == std::vector<std::string>{"处理中", "处理中", "等待中"});
+    gate.Open();
     REQUIRE(WaitForMerges(window));
     CHECK(log.Calls().size() == 3);
     CHECK(Statuses() == std::vector<std::string>(3, "已处理"));
@@ -516,8 +530,9 @@ TEST_CASE_FIXTURE(MergeFixture, "clicks while the run reaches the rows: 合并 r
     InstallPdftk();
     Merges().slots = 2;
     const std::string output = UseOutputFolder();
-    OrderDouble(AddRow("Alpha", {"a.pdf", "b.pdf"}), "sleep 800");
-    OrderDouble(AddRow("Beta", {"c.pdf"}), "sleep 800");
+    Gate gate;
+    OrderDouble(AddRow("Alpha", {"a.pdf", "b.pdf"}), gate.Orders());
+    OrderDouble(AddRow("Beta", {"c.pdf"}), gate.Orders());
     HHOOK hook = SetWindowsHookExA(WH_CBT, CancelDialogs, NULL, GetCurrentThreadId());
     dialogsOpened = 0;
     // Waiting in the queue, these reach the window while the run collects
@@ -532,6 +547,7 @@ TEST_CASE_FIXTURE(MergeFixture, "clicks while the run reaches the rows: 合并 r
     UnhookWindowsHookEx(hook);
     // The second run found both rows running and queued neither again.
     CHECK(Statuses() == std::vector<std::string>{"处理中", "处理中"});
+    gate.Open();
     REQUIRE(WaitForMerges(window));
     CHECK(log.Calls().size() == 2);
     CHECK(GetCellText(list, 0, ColumnTitle) == "Alpha");
@@ -736,7 +752,8 @@ TEST_CASE_FIXTURE(MergeFixture, "a folder of more files than one command line ho
     // Three rows of one folder, written to three files: more steps than
     // places.
     const std::string folder = MakeBigFolder(root, "Volume", 4500);
-    OrderDouble(folder, "sleep 300");
+    Gate gate;
+    OrderDouble(folder, gate.Orders());
     for (const char* title : {"A", "B", "C"})
         AddRowFor(folder, title);
     // The files' 8.3 names, in the folder's order (the system's own short
@@ -782,6 +799,10 @@ TEST_CASE_FIXTURE(MergeFixture, "a folder of more files than one command line ho
         }
     };
     watch();
+    // Two rows' first steps at once, the third row waiting its turn.
+    REQUIRE(gate.WaitForArrivals(2));
+    CHECK(Statuses() == std::vector<std::string>{"处理中", "处理中", "等待中"});
+    gate.Open();
     REQUIRE(WaitForMerges(window, 120000, watch));
     CHECK(Statuses() == std::vector<std::string>(3, "已处理"));
     std::vector<DoubleCall> calls = log.Calls();

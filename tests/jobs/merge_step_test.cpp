@@ -11,6 +11,7 @@
 #include "app/merge_window.h"
 #include "jobs/merge_rules.h"
 #include "jobs/merge_step.h"
+#include "support/waits.h"
 #include "sys/command_runner.h"
 #include "sys/paths.h"
 
@@ -146,11 +147,7 @@ TEST_CASE_FIXTURE(MergeWindow, "merges whose end messages are lost still end, an
         CHECK(Statuses() == std::vector<std::string>(3, "已处理"));
         CHECK(Caption() == "Quorvane - 已处理 3，处理失败 0");
         // Every end was posted, and every one was lost.
-        REQUIRE(WaitForMerges(window, 20000, nullptr));
-        MSG msg;
-        for (DWORD start = GetTickCount(); droppedEnds < 3 && GetTickCount() - start < 20000;)
-            if (!PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
-                MsgWaitForMultipleObjects(0, NULL, FALSE, 50, QS_ALLINPUT);
+        CHECK(WaitUntil([] { return droppedEnds >= 3; }, "the three end messages to be posted and lost"));
         CHECK(droppedEnds == 3);
     }
     CHECK(log.Calls().size() == 3);

@@ -9,6 +9,7 @@
 #include "support/pdftk_double.h"
 #include "support/show_texts.h"
 #include "support/temp_folder.h"
+#include "support/waits.h"
 #include "sys/command_runner.h"
 
 namespace {
@@ -103,15 +104,11 @@ bool CanOpen(const DoubleCall& call)
 
 // A process or thread that has ended can still be opened only while some
 // handle to it is open. Wine lets an ended console process go a moment
-// later than Windows: give it 5 s.
+// later than Windows.
 bool StillHeld(const DoubleCall& call)
 {
-    for (int i = 0; i < 100; ++i) {
-        if (!CanOpen(call))
-            return false;
-        Sleep(50);
-    }
-    return true;
+    return !WaitUntil([&] { return !CanOpen(call); },
+                      "process " + std::to_string(call.processId) + " to go once no handle holds it");
 }
 
 TEST_CASE("RunCommand keeps no handle and starts one process per call")
@@ -140,7 +137,7 @@ TEST_CASE("StartCommand hands back the process, and its output lands in the capt
     REQUIRE(capture != NULL);
     StartedCommand started = StartCommand(program.path() + " " + input + " cat output " + (folder / "o.pdf"), capture);
     REQUIRE(started.process != NULL);
-    CHECK(WaitForSingleObject(started.process, 20000) == WAIT_OBJECT_0);
+    CHECK(WaitForSignal(started.process, "the started double to end"));
     DWORD code = 0;
     GetExitCodeProcess(started.process, &code);
     CHECK(code == 3);

@@ -6,6 +6,9 @@ namespace {
 
 EventFilter eventFilter = NULL;
 
+// How often a long listing lets the window handle its messages, in ms.
+const DWORD kEventsInterval = 10;
+
 bool Accepts(DWORD attributes, DWORD attribute)
 {
     bool isDirectory = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -113,12 +116,21 @@ int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files, st
         return -1;
     SearchHandle search;
     EntryNames names;
+    DWORD handled = 0;
     for (Text name = FindEntry(base + pattern, 0, search, &names); !name.empty();
          name = FindEntry(Text(), 0, search, &names)) {
         files.push_back(base + name);
         if (listed != NULL)
             listed->push_back(names);
-        ProcessEvents();
+        // At the first file, then every few milliseconds: often enough that
+        // the window never seems to stand still, and not at every file of
+        // thousands, where looking at the queue (a server call under Wine)
+        // would cost more than the listing itself.
+        const DWORD now = GetTickCount();
+        if (files.size() == 1 || now - handled >= kEventsInterval) {
+            ProcessEvents();
+            handled = now;
+        }
     }
     CloseSearch(search);
     return static_cast<int>(files.size());

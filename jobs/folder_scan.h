@@ -50,7 +50,8 @@ int EnumerateSubfolders(const Text& folder, TextArray& folders);
 // pattern, in the file system's order; returns their number, or -1 when the
 // folder's path is too long to search (see SearchBase). Where listed is
 // given, it receives both names of each file beside it. Lets the window
-// handle its messages after each file found.
+// handle its messages once the first file is found, and every few
+// milliseconds after.
 int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files,
                    std::vector<EntryNames>* listed = NULL);
 

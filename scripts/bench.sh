@@ -56,7 +56,16 @@ work="$root/build/bench"
 rm -rf "$work"
 mkdir -p "$work"
 win() { winepath -w "$1" 2>/dev/null; }
-driver() { wine "$bin/bench_driver.exe" "$@" </dev/null 2>>"$log"; }
+# The driver's own lines, why a run failed and which rows did not read
+# 已处理 with their titles and reasons, go to the terminal too, not only to
+# the log, so that a failure that happens once explains itself.
+driver() {
+  local from
+  from=$(stat -c %s "$log")
+  wine "$bin/bench_driver.exe" "$@" </dev/null 2>>"$log" && return 0
+  tail -c +$((from + 1)) "$log" | grep -a '^bench_driver:' | iconv -f GBK -t UTF-8 -c >&2
+  return 1
+}
 
 echo "making the trees in $work"
 for n in "${scan_sizes[@]}"; do
@@ -147,7 +156,7 @@ printf '%-16s tool and loop: peak pdftk processes %s, peak MB %s\n' "" "$(values
 printf '%-16s xargs -P %d: peak pdftk processes %s, peak MB %s\n' "" "$places" "$(values real 7 | mmm %3.0f)" \
   "$(values real 8 | awk '{print $1 / 1024}' | mmm %6.0f)"
 line "one folder" one 2 3 tool pdftk
-printf '%-16s %d one-page PDF files in one folder\n' "" $big_files
+printf '%-16s %d one-page PDF files named 扫描页<n>.pdf in one folder\n' "" $big_files
 
 small=${scan_sizes[0]}; big=${scan_sizes[${#scan_sizes[@]} - 1]}
 scan_big=$(ratios "scan $big" 3 4 | median); scan_small=$(ratios "scan $small" 3 4 | median)
@@ -162,4 +171,4 @@ echo "  merge run <= 1.25 x floor: $merge_ratio, $(verdict "$merge_ratio" 1.25)"
 echo "  reply p99 <= 100 ms: $p99, $(verdict "$p99" 100); max <= 250 ms: $worst, $(verdict "$worst" 250)"
 echo "  real merging <= 1.15 x xargs -P $places: $real_ratio, $(verdict "$real_ratio" 1.15)"
 echo "  never more than $places pdftk at once: $most, $(verdict "$most" "$places")"
-echo "  one folder of $big_files files <= 1.5 x one pdftk: $one_ratio, $(verdict "$one_ratio" 1.5)"
+echo "  one folder of $big_files files <= 1.2 x one pdftk: $one_ratio, $(verdict "$one_ratio" 1.2)"

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -242,18 +243,42 @@ void WaitForProcessesToEnd(const char* program)
 // now and then all the same, in case a change notice is lost), and once
 // every file is there every merge has started, so that it only has to wait
 // for the last ones to end. Nor does it read the tool's memory, which under
-// Wine stops the tool's thread for a moment at every look.
-void WaitUntilWritten(const std::string& output, size_t count)
+// Wine stops the tool's thread for a moment at every look; a failed row,
+// whose file never comes, shows in the caption's summary, which the system
+// keeps apart from the tool's thread.
+void WaitUntilWritten(HWND window, const std::string& output, size_t count)
 {
     HANDLE change = FindFirstChangeNotificationA(output.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
     if (change == INVALID_HANDLE_VALUE)
         Fail("cannot watch " + output);
     while (Listing(output + "\\*.pdf", false).size() < count) {
+        // The summary, once the last merge has ended: "已处理 n，处理失败 m".
+        char caption[256] = "";
+        GetWindowTextA(window, caption, sizeof(caption));
+        const char* failed = std::strstr(caption, "处理失败 ");
+        if (failed != NULL && std::atoi(failed + std::strlen("处理失败 ")) > 0)
+            break;
         WaitForSingleObject(change, 250);
         FindNextChangeNotification(change);
     }
     FindCloseChangeNotification(change);
     WaitForProcessesToEnd("pdftk.exe");
+}
+
+// Every row that did not read 已处理, with its title and why, so that a run
+// that failed once explains itself.
+void ExplainUnmerged(const ToolProcess& tool)
+{
+    const RowStatuses rows = tool.Statuses();
+    for (size_t row = 0; row < rows.size(); ++row) {
+        if (rows[row] == "已处理")
+            continue;
+        std::string reason = rows.reasons[row];
+        for (std::string::size_type at; (at = reason.find("\r\n")) != std::string::npos;)
+            reason.replace(at, 2, " / ");
+        std::fprintf(stderr, "bench_driver: row %u \"%s\" reads %s: %s\n", static_cast<unsigned>(row + 1),
+                     tool.CellText(static_cast<int>(row), ColumnTitle).c_str(), rows[row].c_str(), reason.c_str());
+    }
 }
 
 // The tool's merge run: from the click on 合并 to the last row's final
@@ -274,7 +299,7 @@ ToolRun MergeTool(const std::string& root, const std::string& output, const std:
     const double start = Now();
     PostMessageA(tool.window(), WM_COMMAND, MAKEWPARAM(按钮2, BN_CLICKED), 0);
     if (real) {
-        WaitUntilWritten(output, static_cast<size_t>(run.rows));
+        WaitUntilWritten(tool.window(), output, static_cast<size_t>(run.rows));
         run.elapsed = Now() - start;
     }
     // Rows end about in the order they started: wait for each in turn.
@@ -292,6 +317,8 @@ ToolRun MergeTool(const std::string& root, const std::string& output, const std:
     run.replies = probe.replies;
     for (int row = 0; row < run.rows; ++row)
         run.done += tool.CellText(row, ColumnStatus) == "已处理";
+    if (run.done < run.rows)
+        ExplainUnmerged(tool);
     tool.Click(按钮4);
     return run;
 }

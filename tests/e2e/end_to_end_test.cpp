@@ -20,6 +20,24 @@
 #include "sys/paths.h"
 #include "sys/work_folder.h"
 
+namespace {
+
+// The bridge to Debian's pdftk as the pdftk.exe beside the test program,
+// for the window made in the test's own process; gone with the holder.
+struct BridgeAsPdftk {
+    std::string path;
+    BridgeAsPdftk()
+    {
+        REQUIRE(GetFileAttributesA("Z:\\usr\\bin\\pdftk") != INVALID_FILE_ATTRIBUTES);
+        InitRunDirectory();
+        path = RunDirectory() + "\\pdftk.exe";
+        REQUIRE(CopyFileA((TestProgramFolder() + "\\pdftk_bridge.exe").c_str(), path.c_str(), FALSE));
+    }
+    ~BridgeAsPdftk() { DeleteFileA(path.c_str()); }
+};
+
+}  // namespace
+
 TEST_CASE("a user merges real PDF files, folder by folder, through the tool's window")
 {
     REQUIRE(GetFileAttributesA("Z:\\usr\\bin\\pdftk") != INVALID_FILE_ATTRIBUTES);
@@ -163,12 +181,9 @@ bool EncryptPdf(const std::string& plain, const std::string& encrypted)
 
 TEST_CASE("the reason of a row that Debian's pdftk refused names the file and what to do")
 {
-    REQUIRE(GetFileAttributesA("Z:\\usr\\bin\\pdftk") != INVALID_FILE_ATTRIBUTES);
     REQUIRE(GetFileAttributesA("Z:\\usr\\bin\\qpdf") != INVALID_FILE_ATTRIBUTES);
+    const BridgeAsPdftk pdftk;
     TempFolder place;
-    InitRunDirectory();
-    const std::string pdftk = RunDirectory() + "\\pdftk.exe";
-    REQUIRE(CopyFileA((TestProgramFolder() + "\\pdftk_bridge.exe").c_str(), pdftk.c_str(), FALSE));
     const std::string output = place.MakeFolder("合并结果");
     for (const char* folder : {"加密", "损坏", "好"}) {
         place.MakeFolder(folder);
@@ -212,7 +227,6 @@ TEST_CASE("the reason of a row that Debian's pdftk refused names the file and wh
         CHECK(FailureReason(*MainWindowMerges(window), RowIdAt(list, row)) == cases[i].reason);
     }
     DestroyAndDrain(window);
-    DeleteFileA(pdftk.c_str());
 }
 
 namespace {
@@ -254,26 +268,19 @@ std::string MergeOneFolder(const std::string& folder, const std::string& title, 
 // it. Each must reach pdftk as itself.
 TEST_CASE("scanned pages whose 8.3 names meet merge into every page once, in the folder's order")
 {
-    REQUIRE(GetFileAttributesA("Z:\\usr\\bin\\pdftk") != INVALID_FILE_ATTRIBUTES);
+    const BridgeAsPdftk pdftk;
     TempFolder place;
-    InitRunDirectory();
-    const std::string pdftk = RunDirectory() + "\\pdftk.exe";
-    REQUIRE(CopyFileA((TestProgramFolder() + "\\pdftk_bridge.exe").c_str(), pdftk.c_str(), FALSE));
     const std::string folder = place.MakeFolder("案卷 第七号");
     for (int page : {1, 240, 2197, 3})
         WritePdf(folder + "\\扫描页" + std::to_string(page) + ".pdf", {"S" + std::to_string(page)});
     const std::string merged = MergeOneFolder(folder, "案卷 第七号", place.MakeFolder("合并 结果"), 60000);
     CHECK(PdfPageTexts(place.path(), merged) == ScanTextsInOrder(folder));
-    DeleteFileA(pdftk.c_str());
 }
 
 TEST_CASE("3,000 scanned pages under a long path merge into one file of 3,000 pages, each once, in order")
 {
-    REQUIRE(GetFileAttributesA("Z:\\usr\\bin\\pdftk") != INVALID_FILE_ATTRIBUTES);
+    const BridgeAsPdftk pdftk;
     TempFolder place;
-    InitRunDirectory();
-    const std::string pdftk = RunDirectory() + "\\pdftk.exe";
-    REQUIRE(CopyFileA((TestProgramFolder() + "\\pdftk_bridge.exe").c_str(), pdftk.c_str(), FALSE));
     const std::string output = place.MakeFolder("out");
     // Its search pattern reaches MAX_PATH: it is listed through its short
     // form, which also names the files.
@@ -303,5 +310,4 @@ TEST_CASE("3,000 scanned pages under a long path merge into one file of 3,000 pa
     std::sort(once.begin(), once.end());
     CHECK(std::unique(once.begin(), once.end()) == once.end());
     CHECK(NamesInDirectoryOrder(WorkFolder(), "*", false).empty());
-    DeleteFileA(pdftk.c_str());
 }

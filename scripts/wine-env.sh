@@ -64,7 +64,7 @@ boot_prefix() {
   # kernel32.dll") is made again.
   local setup
   setup=$(wine_setup)
-  if [ -d "$WINEPREFIX" ] && [ "$(cat "$WINEPREFIX/.wine-setup" 2>/dev/null)" != "$setup" ]; then
+  if [ -f "$WINEPREFIX/.booted" ] && [ "$(cat "$WINEPREFIX/.wine-setup" 2>/dev/null)" != "$setup" ]; then
     echo "the Wine prefix $WINEPREFIX was made under another Wine setup: making it again" >&2
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"

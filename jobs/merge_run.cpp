@@ -134,11 +134,24 @@ std::wstring RealOutputPath(const Text& folder, const Text& outputFolder)
     return ToWide(outputFolder) + L"\\" + name + L".pdf";
 }
 
+// A new file for a part of a merge in steps, in the tool's work folder as
+// a merge may pass it (see SoundShortPath); "" where there is none, with
+// the reason where the folder cannot be named.
+Text PartFile(NameCheck* check, Text& failure)
+{
+    const Text file = NewWorkFile();
+    if (file.empty() || check == NULL)
+        return file;
+    const Text folder = WorkFolder();
+    const Text sound = SoundShortPath(*check, folder, failure);
+    return sound.empty() ? Text() : sound + file.substr(folder.size());
+}
+
 // How a merge whose inputs do not all fit on one command line by their full
 // paths goes: pdftk starts in the folder and names them by their bare
 // names, in one step where they fit, else in steps whose parts lie in the
 // tool's work folder. "" when the job is composed so, else why not.
-Text ComposeSteps(MergeJob& job, const Text& directory, const Text& pdftkFolder)
+Text ComposeSteps(MergeJob& job, const Text& directory, const Text& pdftkFolder, NameCheck* check)
 {
     // The longest current directory that a program can be started in.
     const bool inFolder = !directory.empty() && ToWide(directory).size() < MAX_PATH - 1;
@@ -164,9 +177,10 @@ Text ComposeSteps(MergeJob& job, const Text& directory, const Text& pdftkFolder)
         for (int i = 0; i < static_cast<int>(args.size()); ++i)
             plan[0].inputs.push_back(i);
     } else {
-        firstPart = NewWorkFile();
+        Text failure;
+        firstPart = PartFile(check, failure);
         if (firstPart.empty())
-            return "无法在临时文件夹中建立工作目录";
+            return failure.empty() ? "无法在临时文件夹中建立工作目录" : failure;
         const Text::size_type partFixed = MergeCommandLine(pdftkFolder, Text(), firstPart).size();
         if (partFixed < kMaxCommandLine)
             plan = PlanMergeSteps(costs, QuoteArgument(firstPart).size() + 2, kMaxCommandLine - partFixed,
@@ -189,7 +203,10 @@ Text ComposeSteps(MergeJob& job, const Text& directory, const Text& pdftkFolder)
             job.currentDirectory = currentDirectory;
             job.names = names;
         } else {
-            const Text output = step == 0 ? firstPart : NewWorkFile();
+            Text failure;
+            const Text output = step == 0 ? firstPart : PartFile(check, failure);
+            if (output.empty())
+                return failure.empty() ? "无法在临时文件夹中建立工作目录" : failure;
             parts.push_back(output);
             names.output = output;
             job.parts.push_back({MergeCommandLine(pdftkFolder, InputList(names.given), output), currentDirectory,
@@ -250,7 +267,7 @@ RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& ti
     if (merge.failure.empty() && merge.job.commandLine.size() > kMaxCommandLine)
         merge.failure = ComposeSteps(merge.job, shortFolder.empty() ? FolderForm(check, folder, merge.failure)
                                                                     : shortFolder,
-                                     pdftkFolder);
+                                     pdftkFolder, check);
     return merge;
 }
 

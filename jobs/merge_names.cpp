@@ -16,11 +16,6 @@ std::wstring Upper(const std::wstring& name)
     return upper;
 }
 
-bool SameName(const std::wstring& a, const std::wstring& b)
-{
-    return Upper(a) == Upper(b);
-}
-
 // The entries that answer to a name, each once.
 std::vector<std::size_t> Answering(const FolderAnswers& folder, const std::wstring& name)
 {
@@ -105,9 +100,10 @@ NameFacts ShortNameFacts(const FolderAnswers& folder, const EntryNames& entry)
     return facts;
 }
 
-Text SoundShortPath(NameCheck& check, const Text& path, Text& failure)
+namespace {
+
+Text WorkOutSoundShortPath(NameCheck& check, const Text& path, Text& failure)
 {
-    failure.clear();
     const Text shortPath = ShortPath(path);
     if (shortPath.empty())
         return Text();
@@ -135,11 +131,11 @@ Text SoundShortPath(NameCheck& check, const Text& path, Text& failure)
             failure = AmbiguousNameReason(given);
             return Text();
         }
+        // The name the short form gives it, as if the listing had.
         const EntryNames& entry = folder.entries[named[0]];
-        const std::vector<std::size_t> answering = Answering(folder, ToWide(shortName));
+        const NameFacts facts = ShortNameFacts(folder, {entry.name, ToWide(shortName)});
         Text spelled;
-        const NameFacts facts = {true, static_cast<int>(answering.size()),
-                                 answering.size() == 1 && answering[0] == named[0], ToAnsi(entry.name, spelled)};
+        ToAnsi(entry.name, spelled);
         switch (ChooseName(facts)) {
         case PassShortName:
             break;
@@ -152,6 +148,25 @@ Text SoundShortPath(NameCheck& check, const Text& path, Text& failure)
             return Text();
         }
     }
+    return sound;
+}
+
+}  // namespace
+
+Text SoundShortPath(NameCheck& check, const Text& path, Text& failure)
+{
+    const std::wstring key = Upper(ToWide(path));
+    std::map<std::wstring, NameCheck::Named>::const_iterator known = check.paths.find(key);
+    if (known != check.paths.end()) {
+        failure = known->second.failure;
+        return known->second.sound;
+    }
+    failure.clear();
+    const Text sound = WorkOutSoundShortPath(check, path, failure);
+    // A path that does not exist (yet) is asked again: an output folder may
+    // be made while the run goes on.
+    if (!sound.empty() || !failure.empty())
+        check.paths[key] = {sound, failure};
     return sound;
 }
 

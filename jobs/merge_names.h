@@ -24,9 +24,15 @@ FolderAnswers AnswersOf(const std::vector<EntryNames>& entries);
 // The facts of the 8.3 name of an entry of that folder.
 NameFacts ShortNameFacts(const FolderAnswers& folder, const EntryNames& entry);
 
-// The folders that one run has looked at, each listed once.
+// The folders that one run has looked at, each listed once, and the paths
+// it has named, each worked out once: rows share their root and the output
+// folder, and a row's folder is named for its listing and for its inputs.
 struct NameCheck {
     std::map<std::wstring, FolderAnswers> folders;  // by the folder's upper-cased path
+    struct Named {
+        Text sound, failure;
+    };
+    std::map<std::wstring, Named> paths;  // by the path as given, upper-cased
 };
 
 // The short form of an existing path as the merge may pass it: as ShortPath

@@ -18,17 +18,16 @@ const char kPdfPattern[] = "*.pdf";
 // The short form of the folder that receives the merged files: the output
 // folder box's, or the program's own while the box is empty; "" when that
 // folder does not exist, or cannot be named (failure says why).
-Text OutputFolder(HWND outputBox, NameCheck* check, Text& failure)
-{
-    const Text box = WindowText(outputBox);
-    const Text folder = box.empty() ? RunDirectory() : box;
-    return check != NULL ? SoundShortPath(*check, folder, failure) : ShortPath(folder);
-}
-
 // The folder's short form as a merge may pass it (see SoundShortPath).
 Text FolderForm(NameCheck* check, const Text& folder, Text& failure)
 {
     return check != NULL ? SoundShortPath(*check, folder, failure) : ShortPath(folder);
+}
+
+Text OutputFolder(HWND outputBox, NameCheck* check, Text& failure)
+{
+    const Text box = WindowText(outputBox);
+    return FolderForm(check, box.empty() ? RunDirectory() : box, failure);
 }
 
 // The files as pdftk gets them, without the file that the merge writes: an
@@ -106,7 +105,7 @@ void MergeInputs(const TextArray& files, const std::vector<EntryNames>* listed, 
                 input = FolderBase(shortFolder) + name;
             // The merged file of an earlier run, told by its own name
             // whatever name the command line would give it.
-            if (mergedHere && CompareStringOrdinal(entry.name.c_str(), -1, merged.c_str(), -1, TRUE) == CSTR_EQUAL)
+            if (mergedHere && SameName(entry.name, merged))
                 continue;
         }
         if (input.empty() && unreadable.empty())

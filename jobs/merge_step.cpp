@@ -117,6 +117,17 @@ struct MergeStep {
     }
 };
 
+namespace {
+
+// An older file that pdftk did not write keeps the time it had.
+void PutTimeBack(const MergeStep& step)
+{
+    if (step.before.exists && CompareFileTime(&step.marked.written, &step.before.written) != 0)
+        SetWriteTime(step.part.output, Ticks(step.kept));
+}
+
+}  // namespace
+
 void MergeStepEnd::operator()(MergeStep* step) const
 {
     delete step;
@@ -158,8 +169,7 @@ StepStart StartMergeStep(const MergeJob& job, std::size_t step, HWND window, LPA
     const StartedCommand started = StartCommand(running->part.commandLine, running->capture,
                                                 running->part.currentDirectory);
     if (started.process == NULL) {
-        if (CompareFileTime(&running->marked.written, &running->before.written) != 0)
-            SetWriteTime(output, Ticks(running->kept));
+        PutTimeBack(*running);
         start.error = started.error;
         return start;
     }
@@ -205,9 +215,8 @@ StepResult FinishMergeStep(MergeStep& step)
     StepResult result;
     result.done = outcome.status == kStatusDone;
     result.reason = outcome.reason;
-    // An older file that stays keeps the time it had.
-    if (!written && step.before.exists && CompareFileTime(&step.marked.written, &step.before.written) != 0)
-        SetWriteTime(part.output, Ticks(step.kept));
+    if (!written)
+        PutTimeBack(step);
     if (!step.last)
         return result;
     if (outcome.discardOutput) {

@@ -30,6 +30,10 @@ Text TrimSpaces(const Text& text);
 // True when the two paths are the same text but for case, compared as
 // Windows compares file names.
 bool SamePath(const Text& a, const Text& b);
+bool SameName(const std::wstring& a, const std::wstring& b);
+
+// True when the path names an existing file, not a folder.
+bool FileExists(const std::wstring& path);
 
 // Windows names are Unicode; the tool works in the ANSI code page, which
 // cannot spell every character (Korean, emoji, many symbols).

@@ -31,12 +31,6 @@ bool IsAbsolutePath(const std::wstring& path)
            path[2] != L'?' && path[2] != L'.';
 }
 
-bool SameFolder(const std::wstring& a, const std::wstring& b)
-{
-    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
-}
-
 // The entries of a PATH value; a ";" inside double quotes belongs to its
 // entry.
 std::vector<std::wstring> PathEntries(const std::wstring& path)
@@ -78,7 +72,7 @@ std::wstring FolderOf(const std::wstring& given)
 void AddOnce(std::vector<std::wstring>& folders, const std::wstring& folder)
 {
     for (const std::wstring& known : folders) {
-        if (SameFolder(known, folder))
+        if (SameName(known, folder))
             return;
     }
     folders.push_back(folder);
@@ -98,12 +92,6 @@ std::wstring EnvironmentValue(const wchar_t* name)
     return value;
 }
 
-bool IsFile(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // The folder as the ANSI calls reach it: its own spelling, else its short
 // form, but only where that leads back to this very folder (short names,
 // Wine's as a NAS's, may be shared by two entries of a folder); "" when it
@@ -114,7 +102,7 @@ Text SpelledFolder(const std::wstring& folder)
     if (ToAnsi(folder, spelled))
         return spelled;
     spelled = SpellablePath(folder);
-    if (!SameFolder(LongPathOf(ToWide(spelled)), LongPathOf(folder)))
+    if (!SameName(LongPathOf(ToWide(spelled)), LongPathOf(folder)))
         return Text();
     return spelled;
 }
@@ -149,7 +137,7 @@ Text FindPdftkFolder()
                      {EnvironmentValue(L"ProgramFiles"), EnvironmentValue(L"ProgramFiles(x86)"),
                       EnvironmentValue(L"ProgramW6432")});
     for (const std::wstring& folder : folders) {
-        if (!IsFile(folder + kPdftk))
+        if (!FileExists(folder + kPdftk))
             continue;
         // Beside the tool it is named as it always was.
         if (!tool.empty() && folder == toolWide)

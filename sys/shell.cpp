@@ -13,12 +13,6 @@ std::wstring FolderOf(const std::wstring& path)
     return separator == std::wstring::npos ? path : path.substr(0, separator);
 }
 
-bool FileExists(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 }  // namespace
 
 bool OpenWithShell(HWND owner, const std::wstring& path)

@@ -74,10 +74,12 @@ struct MergeWindow {
         RowStatuses rows;
         for (int row = 0; row < RowCount(list); ++row) {
             rows.statuses.push_back(GetCellText(list, row, ColumnStatus));
-            rows.reasons.push_back(FailureReason(*MainWindowMerges(window), RowIdAt(list, row)));
+            rows.reasons.push_back(Reason(row));
         }
         return rows;
     }
+    // Why the row failed, "" unless it did.
+    std::string Reason(int row) const { return FailureReason(*MainWindowMerges(window), RowIdAt(list, row)); }
     std::string Caption() const
     {
         char text[256] = "";

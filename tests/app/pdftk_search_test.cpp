@@ -138,7 +138,7 @@ TEST_CASE("合并 uses the first pdftk.exe beside the tool, on PATH or under Pro
             CHECK(calls.empty());
             CHECK(f.Statuses() == std::vector<std::string>{"处理失败", "处理失败"});
             for (int row = 0; row < 2; ++row)
-                CHECK(FailureReason(*MainWindowMerges(f.window), RowIdAt(f.list, row)) == kNotFound);
+                CHECK(f.Reason(row) == kNotFound);
             continue;
         }
         const std::string program = (c.used == Beside ? RunDirectory() : c.used == OnPath ? pathFolder

@@ -71,11 +71,6 @@ bool ShortNamesMeet(const std::string& folder, const std::wstring& a, const std:
     return !first.shortName.empty() && first.shortName == second.shortName;
 }
 
-std::string Reason(const MergeWindow& w, int row)
-{
-    return FailureReason(*MainWindowMerges(w.window), RowIdAt(w.list, row));
-}
-
 // The inputs of the call that wrote output, each as the long path of the
 // file it leads to: what pdftk really reads.
 std::vector<std::string> FilesRead(const std::vector<DoubleCall>& calls, const std::string& output)
@@ -132,7 +127,7 @@ TEST_CASE_FIXTURE(MergeWindow, "files whose 8.3 names meet and whose own names t
     }
     CHECK(Statuses() == std::vector<std::string>{"处理失败"});
     const std::string shortName = ShortForm(ToWide(folder) + L"\\한글16.pdf").substr(ShortPath(folder).size() + 1);
-    const std::string reason = Reason(*this, 0);
+    const std::string reason = Reason(0);
     CHECK(reason.find("的名称含有本机字符集无法表示的字符，而它的短文件名 " + shortName +
                       " 与同一目录中的另一项相同，无法交给 pdftk：请给它改个名字") != std::string::npos);
     INFO(reason);
@@ -183,8 +178,8 @@ TEST_CASE_FIXTURE(MergeWindow, "rows that a scan reached through an 8.3 name tha
     }
     CHECK(Statuses() == std::vector<std::string>{"处理失败", "处理失败"});
     const std::string reason = AmbiguousNameReason(a.substr(a.rfind('\\') + 1));
-    CHECK(Reason(*this, 0) == reason);
-    CHECK(Reason(*this, 1) == reason);
+    CHECK(Reason(0) == reason);
+    CHECK(Reason(1) == reason);
     CHECK(log.Calls().empty());
 }
 

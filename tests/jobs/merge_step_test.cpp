@@ -29,11 +29,6 @@ OutputStamp Stamp(ULONGLONG written, ULONGLONG size)
     return stamp;
 }
 
-std::string Reason(const MergeWindow& w, int row)
-{
-    return FailureReason(*MainWindowMerges(w.window), RowIdAt(w.list, row));
-}
-
 FILETIME WriteTime(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data = {};
@@ -190,7 +185,7 @@ TEST_CASE_FIXTURE(MergeWindow, "a start that the system refuses every time fails
     RunToEnd();
     CHECK(Statuses() == std::vector<std::string>(2, "处理失败"));
     for (int row = 0; row < 2; ++row)
-        CHECK(Reason(*this, row) == "无法启动 pdftk.exe（错误代码 8）");
+        CHECK(Reason(row) == "无法启动 pdftk.exe（错误代码 8）");
     CHECK(plenty - RefusalsLeft() == 2 * kStartTries);
     CHECK(log.Calls().empty());
 }
@@ -211,7 +206,7 @@ TEST_CASE_FIXTURE(MergeWindow, "a merged file written again on a volume that kee
     REQUIRE(Statuses() == std::vector<std::string>{"已处理"});
     RunToEnd();
     CHECK(Statuses() == std::vector<std::string>{"已处理"});
-    CHECK(Reason(*this, 0) == "");
+    CHECK(Reason(0) == "");
 
     // A pdftk that ends with 0 but writes nothing does not pass for one
     // that did, and the older file keeps its time.
@@ -219,7 +214,7 @@ TEST_CASE_FIXTURE(MergeWindow, "a merged file written again on a volume that kee
     OrderDouble(folder, "nowrite");
     RunToEnd();
     CHECK(Statuses() == std::vector<std::string>{"处理失败"});
-    CHECK(Reason(*this, 0) == "未生成合并文件");
+    CHECK(Reason(0) == "未生成合并文件");
     const FILETIME after = WriteTime(merged);
     CHECK(CompareFileTime(&before, &after) == 0);
     CHECK(log.Calls().size() == 3);

@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "app/main_window.h"
-#include "app/merge_progress.h"
+#include "app/control_ids.h"
 #include "jobs/folder_list.h"
 #include "jobs/folder_scan.h"
 #include "sys/paths.h"
@@ -34,21 +33,18 @@ void AddJobRows(HWND list, const TextArray& folders)
 
 }  // namespace
 
-void SelectSourceFolder(HWND window)
+Text ChooseSourceFolder(HWND window)
 {
-    ScanSourceFolder(window, BrowseForFolder(kSourceTitle, RunDirectory(), window));
+    return BrowseForFolder(kSourceTitle, RunDirectory(), window);
 }
 
-void SetOutputFolder(HWND window)
+Text ChooseOutputFolder(HWND window)
 {
-    UseOutputFolder(window, BrowseForFolder(kOutputTitle, RunDirectory(), window));
+    return BrowseForFolder(kOutputTitle, RunDirectory(), window);
 }
 
 void ScanSourceFolder(HWND window, const Text& folder)
 {
-    // A scan ends the summary of the last merges.
-    if (const MergeQueue* merges = MainWindowMerges(window))
-        ClearMergeSummary(window, *merges);
     SetControlText(window, 编辑框1, folder);
     const Text shown = ControlText(window, 编辑框1);
     // Cancel leaves no folder: scanning "" would list the root of the

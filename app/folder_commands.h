@@ -3,10 +3,12 @@
 
 #include "sys/text.h"
 
-// The click of 按钮1: choose the root folder and list its subfolders.
-void SelectSourceFolder(HWND window);
-// The click of 按钮3: choose the folder that receives the merged files.
-void SetOutputFolder(HWND window);
+// The click of 按钮1: the root folder chosen in the folder dialog ("" on
+// Cancel), for ScanSourceFolder.
+Text ChooseSourceFolder(HWND window);
+// The click of 按钮3: the folder that receives the merged files, chosen in
+// the folder dialog ("" on Cancel), for UseOutputFolder.
+Text ChooseOutputFolder(HWND window);
 
 // What a choice in either dialog does with the chosen folder, also for a
 // folder dropped onto the window: the source folder goes into 编辑框1 and

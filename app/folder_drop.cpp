@@ -1,12 +1,9 @@
 #include "app/folder_drop.h"
 
-#include <shellapi.h>
-
 #include <string>
 #include <vector>
 
-#include "app/folder_commands.h"
-#include "app/main_window.h"
+#include "app/control_ids.h"
 #include "sys/paths.h"
 
 namespace {
@@ -48,27 +45,19 @@ bool OntoOutputBox(HWND window, HDROP drop)
 
 }  // namespace
 
-LRESULT OnDropFiles(HWND window, HDROP drop)
+DroppedFolders TakeDroppedFolders(HWND window, HDROP drop)
 {
     const std::vector<std::wstring> names = DroppedNames(drop);
-    const bool ontoOutputBox = OntoOutputBox(window, drop);
+    DroppedFolders dropped;
+    dropped.ontoOutputBox = OntoOutputBox(window, drop);
     DragFinish(drop);
     // While the folder dialog is open the window takes no input, drops
     // included.
     if (!IsWindowEnabled(window))
-        return 0;
-    TextArray folders;
+        return dropped;
     for (const std::wstring& name : names) {
         if (IsFolder(name))
-            folders.push_back(SpellablePath(name));
+            dropped.folders.push_back(SpellablePath(name));
     }
-    if (folders.empty())
-        return 0;
-    if (ontoOutputBox) {
-        UseOutputFolder(window, folders.front());
-        return 0;
-    }
-    for (const Text& folder : folders)
-        ScanSourceFolder(window, folder);
-    return 0;
+    return dropped;
 }

@@ -2,78 +2,30 @@
 
 #include <commctrl.h>
 
-#include <memory>
-#include <string>
-
 #include "app/folder_commands.h"
 #include "app/folder_drop.h"
+#include "app/list_commands.h"
 #include "app/merge_commands.h"
+#include "app/message_loop.h"
 #include "app/merge_progress.h"
 #include "app/program_end.h"
 #include "app/row_actions.h"
+#include "app/row_menu.h"
 #include "app/row_tip.h"
 #include "app/status_colors.h"
+#include "app/window_controls.h"
 #include "app/window_dpi.h"
+#include "app/window_focus.h"
 #include "app/window_keys.h"
-#include "app/window_layout.h"
+#include "app/window_state.h"
 #include "jobs/folder_list.h"
-#include "jobs/folder_scan.h"
-#include "jobs/merge_queue.h"
-#include "jobs/merge_rules.h"
+#include "jobs/merge_schedule.h"
+#include "sys/message_pump.h"
 #include "sys/newer_calls.h"
-#include "sys/paths.h"
 
 const char kMainWindowClass[] = "QuorvaneMainWindow";
 
 namespace {
-
-struct ControlKind {
-    int id;
-    const char* className;  // NULL: the folder list
-    const char* text;
-};
-
-// In creation order, which is also the Tab order; their places are the
-// layout's (app/window_layout.cpp).
-const ControlKind kControls[] = {
-    {编辑框1, "EDIT", ""},
-    {按钮1, "BUTTON", "选择文件目录"},
-    {编辑框2, "EDIT", ""},
-    {按钮3, "BUTTON", "设定存放目录"},
-    {超级列表框1, NULL, ""},
-    {按钮2, "BUTTON", "合并"},
-    {按钮4, "BUTTON", "退出"},
-};
-
-const DWORD kEditStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
-// Plain push buttons: none is the default button, so Enter clicks none.
-const DWORD kButtonStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-
-HWND CreateControl(HWND window, const ControlKind& kind, const WindowLayout& layout)
-{
-    const ControlPlace& at = *PlaceOf(layout, kind.id);
-    if (kind.className == NULL)
-        return CreateFolderList(window, kind.id, at.left, at.top, at.width, at.height, layout.columns);
-    bool isEdit = lstrcmpA(kind.className, "EDIT") == 0;
-    HWND control = CreateWindowExA(isEdit ? WS_EX_CLIENTEDGE : 0, kind.className, kind.text,
-                                   isEdit ? kEditStyle : kButtonStyle, at.left, at.top, at.width, at.height,
-                                   window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kind.id)),
-                                   GetModuleHandleA(NULL), NULL);
-    if (control == NULL)
-        return NULL;
-    // No limit of the box's own: a pasted path is never cut.
-    if (isEdit)
-        SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
-    return control;
-}
-
-// What the window keeps besides its controls.
-struct WindowState {
-    std::unique_ptr<MergeQueue> merges;
-    MergeRuns runs;
-    HWND focus = NULL;          // the control that had the focus when the window lost it
-    WindowFont font;            // the controls' font at the window's DPI
-};
 
 // In the window's user data: read on every notification of the list, so it
 // must be cheap (a window property costs a server call under Wine).
@@ -82,76 +34,98 @@ WindowState* StateOf(HWND window)
     return reinterpret_cast<WindowState*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
-int LogicalProcessors()
+HWND ListOf(const WindowState& state)
 {
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    return static_cast<int>(info.dwNumberOfProcessors);
+    return GetDlgItem(state.window, 超级列表框1);
+}
+
+// The caption and the taskbar button, once the merges have changed.
+void ShowProgress(WindowState& state)
+{
+    if (state.merges)
+        ShowMergeProgress(state.window, *state.merges, state.runs.reachingRows);
+}
+
+// A scan ends the summary of the last merges.
+void ScanFolder(WindowState& state, const Text& folder)
+{
+    if (state.merges)
+        ClearMergeSummary(state.window, *state.merges);
+    ScanSourceFolder(state.window, folder);
+}
+
+// A command of a button, of a row's context menu or key, or of the list's;
+// row is the row it was given on, -1 for none.
+void RunCommand(WindowState& state, int command, int row)
+{
+    switch (command) {
+    case 按钮1: ScanFolder(state, ChooseSourceFolder(state.window)); return;
+    case 按钮3: UseOutputFolder(state.window, ChooseOutputFolder(state.window)); return;
+    case 按钮2:
+        if (MergeEveryRow(state))
+            ShowProgress(state);
+        return;
+    case 按钮4: ExitProgram();
+    case CommandMergeRow:
+        if (MergeRow(state, row))
+            ShowProgress(state);
+        return;
+    case CommandMergeFailed:
+        if (MergeFailedRows(state))
+            ShowProgress(state);
+        return;
+    case CommandStopWaiting:
+        StopWaiting(state);
+        ShowProgress(state);
+        return;
+    case CommandRemoveRow: RemoveRow(ListOf(state), state.merges.get(), row); return;
+    case CommandClearList: ClearList(ListOf(state), state.merges.get()); return;
+    }
+    if (state.merges)
+        RunRowCommand(state.window, *state.merges, row, command);
+}
+
+// A key for whichever main window a message taken off the queue is for.
+bool TakeWindowKey(const MSG& msg)
+{
+    HWND window = WindowOfClass(msg, kMainWindowClass);
+    return window != NULL && HandleWindowKey(window, msg);
 }
 
 LRESULT OnCreate(HWND window)
 {
     WindowState* state = new WindowState;
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(state));
+    state->window = window;
+    state->pump = PumpWindowMessages;
     const UINT dpi = WindowDpi(window);
     const WindowLayout layout = LayoutAtDpi(dpi);
-    for (const ControlKind& kind : kControls) {
-        if (CreateControl(window, kind, layout) == NULL)
-            return -1;
-    }
-    LayOutControls(window, dpi, state->font);
+    if (!CreateControls(window, layout))
+        return -1;
+    LayOutControls(window, layout, dpi, state->font);
     DragAcceptFiles(window, TRUE);
-    state->merges = CreateMergeQueue(window, GetDlgItem(window, 超级列表框1), MergeSlots(LogicalProcessors()));
-    AttachRowTip(window, GetDlgItem(window, 超级列表框1));
+    HWND list = ListOf(*state);
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    state->merges = CreateMergeQueue(window, list, MergeSlots(static_cast<int>(system.dwNumberOfProcessors)));
+    AttachRowTip(window, list, *state);
     return 0;
 }
 
-LRESULT OnCommand(HWND window, int id, int code)
-{
-    if (code != BN_CLICKED)
-        return 0;
-    switch (id) {
-    case 按钮1: SelectSourceFolder(window); break;
-    case 按钮3: SetOutputFolder(window); break;
-    case 按钮2: MergeEveryRow(window); break;
-    case 按钮4: ExitProgram(); break;
-    }
-    return 0;
-}
-
-// A window that is not a dialog loses its control's focus on deactivation:
-// keep the focused control and give it back, the first command button at
-// first.
-LRESULT OnActivate(HWND window, WPARAM state)
-{
-    WindowState* windowState = StateOf(window);
-    if (windowState == NULL)
-        return 0;
-    if (LOWORD(state) == WA_INACTIVE) {
-        HWND focus = GetFocus();
-        if (focus != NULL && IsChild(window, focus))
-            windowState->focus = focus;
-        return 0;
-    }
-    HWND saved = windowState->focus;
-    SetFocus(saved != NULL && IsWindow(saved) ? saved : GetDlgItem(window, 按钮1));
-    return 0;
-}
-
-// Closing the window while the run reaches the rows would destroy the list
+// Closing the window while a run reaches the rows would destroy the list
 // that the run reads: then the program ends at once, as 退出 ends it.
-LRESULT OnClose(HWND window)
+LRESULT OnClose(WindowState& state)
 {
-    if (StateOf(window)->runs.reachingRows)
+    if (state.runs.reachingRows)
         ExitProgram();
-    DestroyWindow(window);
+    DestroyWindow(state.window);
     return 0;
 }
 
 // Merges that run go on by themselves; those that wait are never started.
-LRESULT OnDestroy(HWND window)
+LRESULT OnDestroy(WindowState& state)
 {
-    DestroyMergeQueue(StateOf(window)->merges);
+    DestroyMergeQueue(state.merges);
     EndMergeProgress();
     PostQuitMessage(0);
     return 0;
@@ -164,29 +138,27 @@ LRESULT OnNcDestroy(HWND window)
     return 0;
 }
 
-LRESULT OnMergeEndedMessage(HWND window, LPARAM notice)
+LRESULT OnMergeEndedMessage(WindowState& state, LPARAM notice)
 {
-    WindowState* state = StateOf(window);
-    if (state->merges && OnMergeEnded(*state->merges, notice))
-        ShowMergeProgress(window, *state->merges, state->runs.reachingRows);
+    if (state.merges && OnMergeEnded(*state.merges, notice))
+        ShowProgress(state);
     return 0;
 }
 
-LRESULT OnTimer(HWND window, UINT_PTR timer)
+LRESULT OnTimer(WindowState& state, UINT_PTR timer)
 {
-    WindowState* state = StateOf(window);
-    if (timer == kMergeSweepTimer && state->merges && SweepMerges(*state->merges))
-        ShowMergeProgress(window, *state->merges, state->runs.reachingRows);
+    if (timer == kMergeSweepTimer && state.merges && SweepMerges(*state.merges))
+        ShowProgress(state);
     return 0;
 }
 
 // Notifications of the folder list: its cells' colours, its own info tip,
 // a double-click on a row.
-LRESULT OnNotify(HWND window, NMHDR* header)
+LRESULT OnNotify(WindowState& state, NMHDR* header)
 {
     // By its handle: the tip's notifications carry the list's handle as
     // their id.
-    const MergeQueue* merges = StateOf(window)->merges.get();
+    const MergeQueue* merges = state.merges.get();
     if (merges == NULL || header->hwndFrom != merges->list)
         return 0;
     switch (header->code) {
@@ -194,34 +166,71 @@ LRESULT OnNotify(HWND window, NMHDR* header)
     case LVN_GETINFOTIPA:
     case LVN_GETINFOTIPW: AnswerListInfoTip(*merges, header); break;
     case NM_DBLCLK:
-        ActivateRow(window, RowAt(header->hwndFrom, reinterpret_cast<NMITEMACTIVATE*>(header)->ptAction));
+        RunCommand(state, CommandActivateRow,
+                   RowAt(header->hwndFrom, reinterpret_cast<NMITEMACTIVATE*>(header)->ptAction));
         break;
     }
     return 0;
 }
 
-LRESULT OnContextMenu(HWND window, HWND target, LPARAM point)
+LRESULT OnContextMenu(WindowState& state, HWND target, LPARAM point)
 {
-    if (target == GetDlgItem(window, 超级列表框1))
-        ShowRowMenu(window, target, point);
+    if (target != ListOf(state) || !state.merges)
+        return 0;
+    const MenuChoice choice = ShowRowMenu(state.window, target, point, *state.merges);
+    if (choice.command != 0)
+        RunCommand(state, choice.command, choice.row);
+    return 0;
+}
+
+LRESULT OnDpiChanged(WindowState& state, WPARAM wParam, LPARAM lParam)
+{
+    const UINT dpi = LOWORD(wParam);
+    if (dpi != 0)
+        TakeDpi(state.window, reinterpret_cast<const RECT*>(lParam), LayoutAtDpi(dpi), dpi, state.font);
+    return 0;
+}
+
+// Onto 编辑框2 the first folder becomes the output folder; anywhere else
+// each is scanned in turn.
+LRESULT OnDropFiles(WindowState& state, HDROP drop)
+{
+    const DroppedFolders dropped = TakeDroppedFolders(state.window, drop);
+    if (dropped.folders.empty())
+        return 0;
+    if (dropped.ontoOutputBox) {
+        UseOutputFolder(state.window, dropped.folders.front());
+        return 0;
+    }
+    for (const Text& folder : dropped.folders)
+        ScanFolder(state, folder);
     return 0;
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_CREATE)
+        return OnCreate(window);
+    WindowState* state = StateOf(window);
+    if (state == NULL)
+        return DefWindowProcA(window, message, wParam, lParam);
     switch (message) {
-    case WM_CREATE: return OnCreate(window);
-    case WM_COMMAND: return OnCommand(window, LOWORD(wParam), HIWORD(wParam));
-    case WM_ACTIVATE: return OnActivate(window, wParam);
-    case WM_CLOSE: return OnClose(window);
-    case WM_DESTROY: return OnDestroy(window);
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED)
+            RunCommand(*state, LOWORD(wParam), -1);
+        return 0;
+    case WM_ACTIVATE:
+        KeepFocus(window, wParam, state->focus);
+        return 0;
+    case WM_CLOSE: return OnClose(*state);
+    case WM_DESTROY: return OnDestroy(*state);
     case WM_NCDESTROY: return OnNcDestroy(window);
-    case WM_NOTIFY: return OnNotify(window, reinterpret_cast<NMHDR*>(lParam));
-    case WM_CONTEXTMENU: return OnContextMenu(window, reinterpret_cast<HWND>(wParam), lParam);
-    case WM_DPICHANGED: return OnDpiChanged(window, StateOf(window)->font, wParam, lParam);
-    case WM_DROPFILES: return OnDropFiles(window, reinterpret_cast<HDROP>(wParam));
-    case WM_TIMER: return OnTimer(window, wParam);
-    case kMergeEndedMessage: return OnMergeEndedMessage(window, lParam);
+    case WM_NOTIFY: return OnNotify(*state, reinterpret_cast<NMHDR*>(lParam));
+    case WM_CONTEXTMENU: return OnContextMenu(*state, reinterpret_cast<HWND>(wParam), lParam);
+    case WM_DPICHANGED: return OnDpiChanged(*state, wParam, lParam);
+    case WM_DROPFILES: return OnDropFiles(*state, reinterpret_cast<HDROP>(wParam));
+    case WM_TIMER: return OnTimer(*state, wParam);
+    case kMergeEndedMessage: return OnMergeEndedMessage(*state, lParam);
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -240,25 +249,6 @@ bool RegisterMainWindowClass(HINSTANCE instance)
 
 }  // namespace
 
-MergeQueue* MainWindowMerges(HWND window)
-{
-    WindowState* state = StateOf(window);
-    return state != NULL ? state->merges.get() : NULL;
-}
-
-MergeRuns* MainWindowRuns(HWND window)
-{
-    WindowState* state = StateOf(window);
-    return state != NULL ? &state->runs : NULL;
-}
-
-POINT CenteredOrigin(int screenWidth, int screenHeight, UINT dpi)
-{
-    const WindowLayout layout = LayoutAtDpi(dpi);
-    POINT origin = {(screenWidth - layout.width) / 2, (screenHeight - layout.height) / 2};
-    return origin;
-}
-
 HWND CreateMainWindow(HINSTANCE instance)
 {
     if (!RegisterMainWindowClass(instance))
@@ -271,34 +261,38 @@ HWND CreateMainWindow(HINSTANCE instance)
                                   layout.width, layout.height, NULL, NULL, instance, NULL);
     if (window == NULL)
         return NULL;
-    MatchWindowDpi(window, dpi, StateOf(window)->font);
-    SetEventFilter(TranslateWindowKey);
+    // Sized for the system's DPI, its screen may have another (the primary
+    // screen's scaling changed since the user signed in).
+    const UINT own = WindowDpi(window);
+    if (own != dpi)
+        FitWindow(window, CenteredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), own),
+                  LayoutAtDpi(own), own, StateOf(window)->font);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
     return window;
 }
 
-Text ControlText(HWND window, int id)
+MergeQueue* MainWindowMerges(HWND window)
 {
-    return WindowText(GetDlgItem(window, id));
+    WindowState* state = StateOf(window);
+    return state != NULL ? state->merges.get() : NULL;
 }
 
-void SetControlText(HWND window, int id, const Text& text)
+bool HandleWindowKey(HWND window, const MSG& msg)
 {
-    SetDlgItemTextA(window, id, text.c_str());
+    const WindowKey key = KeyOfWindow(window, msg);
+    WindowState* state = StateOf(window);
+    if (key.command != 0 && state != NULL)
+        RunCommand(*state, key.command, SelectedRow(ListOf(*state)));
+    return key.taken;
+}
+
+void PumpWindowMessages()
+{
+    DispatchWaitingMessages(TakeWindowKey);
 }
 
 int RunMessageLoop(HWND window)
 {
-    MSG msg;
-    BOOL result;
-    while ((result = GetMessageA(&msg, NULL, 0, 0)) != 0) {
-        if (result == -1)
-            return 0;
-        if (HandleWindowKey(window, msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return static_cast<int>(msg.wParam);
+    return RunMessageLoop(window, HandleWindowKey);
 }

@@ -1,41 +1,32 @@
 #pragma once
+// The main window: it owns its state, hands it to its parts and dispatches
+// every message, command and key to the part that handles it.
 #include <windows.h>
 
+#include "app/control_ids.h"
+#include "app/window_layout.h"
 #include "jobs/merge_queue.h"
-#include "sys/newer_calls.h"
 #include "sys/text.h"
 
-// The controls of the main window, by the names of its form.
-enum ControlId {
-    编辑框1 = 101,      // source folder box
-    按钮1 = 102,        // 选择文件目录
-    编辑框2 = 103,      // output folder box
-    按钮3 = 104,        // 设定存放目录
-    超级列表框1 = 105,  // the folder list
-    按钮2 = 106,        // 合并
-    按钮4 = 107,        // 退出
-};
-
 extern const char kMainWindowClass[];
-
-// The top-left corner that centres the main window, at dpi, on a screen of
-// the given size.
-POINT CenteredOrigin(int screenWidth, int screenHeight, UINT dpi = kDefaultDpi);
-
-// The merges that the window keeps (NULL before it is created).
-MergeQueue* MainWindowMerges(HWND window);
-// Its runs over the rows (app/merge_commands.h; NULL before it is created).
-struct MergeRuns;
-MergeRuns* MainWindowRuns(HWND window);
 
 // Creates the main window with all its controls, centred on the primary
 // screen and laid out for its DPI, and shows it; NULL when it cannot be
 // created. Folders dropped onto it are taken.
 HWND CreateMainWindow(HINSTANCE instance);
 
-// The whole text of a control of the main window, and setting it.
-Text ControlText(HWND window, int id);
-void SetControlText(HWND window, int id, const Text& text);
+// The merges that the window keeps (NULL before it is created).
+MergeQueue* MainWindowMerges(HWND window);
+
+// A key message for the window, as any message loop takes it off the queue:
+// the window's own keys (app/window_keys.h) are handled, and the commands
+// they give run; true when the message was taken.
+bool HandleWindowKey(HWND window, const MSG& msg);
+
+// Dispatches every message waiting in the thread's queue, the main
+// window's keys handled as the message loop handles them: what lets the
+// window go on from inside a run.
+void PumpWindowMessages();
 
 // Runs the message loop until the window has gone; the loop's exit code.
 int RunMessageLoop(HWND window);

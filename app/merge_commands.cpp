@@ -1,60 +1,83 @@
 #include "app/merge_commands.h"
 
-#include "app/main_window.h"
-#include "app/merge_progress.h"
-#include "jobs/merge_queue.h"
+#include <vector>
+
+#include "app/control_ids.h"
+#include "jobs/folder_list.h"
+#include "jobs/merge_run.h"
+#include "jobs/row_status.h"
 
 namespace {
 
-void RunMerge(HWND window, const MergeRequest& request)
+std::vector<ChosenRow> Chosen(HWND list, const std::vector<int>& rows)
 {
-    MergeQueue* merges = MainWindowMerges(window);
-    MergeRuns* runs = MainWindowRuns(window);
-    if (merges == NULL || runs == NULL)
-        return;
-    if (runs->reachingRows) {
+    std::vector<ChosenRow> chosen;
+    for (int row : rows)
+        chosen.push_back({RowIdAt(list, row), row});
+    return chosen;
+}
+
+bool RunMerge(WindowState& state, const MergeRequest& request)
+{
+    if (!state.merges)
+        return false;
+    MergeRuns& runs = state.runs;
+    if (runs.reachingRows) {
         // A second 合并 waiting already reaches every row.
-        if (!request.everyRow || runs->next.empty() || !runs->next.back().everyRow)
-            runs->next.push_back(request);
-        return;
+        if (!request.everyRow || runs.next.empty() || !runs.next.back().everyRow)
+            runs.next.push_back(request);
+        return false;
     }
-    StartMergeProgress(*merges);
+    MergeQueue& merges = *state.merges;
+    StartCount(merges);
     MergeRequest run = request;
     for (;;) {
-        runs->reachingRows = true;
-        MergeRows(*merges, run.everyRow ? EveryRow(merges->list) : run.rows, GetDlgItem(window, 编辑框2));
-        runs->reachingRows = false;
-        if (runs->next.empty())
+        runs.reachingRows = true;
+        MergeRows(merges, run.everyRow ? EveryRow(merges.list) : run.rows, GetDlgItem(state.window, 编辑框2),
+                  state.pump);
+        runs.reachingRows = false;
+        if (runs.next.empty())
             break;
-        run = runs->next.front();
-        runs->next.erase(runs->next.begin());
+        run = runs.next.front();
+        runs.next.erase(runs.next.begin());
     }
-    ShowMergeProgress(window, *merges, false);
+    return true;
 }
 
 }  // namespace
 
-void MergeEveryRow(HWND window)
+bool MergeEveryRow(WindowState& state)
 {
     MergeRequest request;
     request.everyRow = true;
-    RunMerge(window, request);
+    return RunMerge(state, request);
 }
 
-void MergeChosenRows(HWND window, const std::vector<ChosenRow>& rows)
+bool MergeRow(WindowState& state, int row)
 {
+    HWND list = GetDlgItem(state.window, 超级列表框1);
+    if (row < 0 || row >= RowCount(list) || RowBusy(GetCellText(list, row, ColumnStatus)))
+        return false;
     MergeRequest request;
-    request.rows = rows;
-    RunMerge(window, request);
+    request.rows = Chosen(list, {row});
+    return RunMerge(state, request);
 }
 
-void StopWaiting(HWND window)
+bool MergeFailedRows(WindowState& state)
 {
-    MergeQueue* merges = MainWindowMerges(window);
-    MergeRuns* runs = MainWindowRuns(window);
-    if (merges == NULL || runs == NULL)
+    HWND list = GetDlgItem(state.window, 超级列表框1);
+    const std::vector<int> failed = FailedRows(StatusColumn(list));
+    if (failed.empty())
+        return false;
+    MergeRequest request;
+    request.rows = Chosen(list, failed);
+    return RunMerge(state, request);
+}
+
+void StopWaiting(WindowState& state)
+{
+    if (!state.merges)
         return;
-    StopWaitingMerges(*merges);
-    runs->next.clear();
-    ShowMergeProgress(window, *merges, runs->reachingRows);
+    StopWaitingMerges(*state.merges);
+    state.runs.next.clear();
 }

@@ -82,12 +82,6 @@ void SetTaskbarSeam(const TaskbarSeam* seam)
     taskbar = seam != NULL ? seam : &kSystemTaskbar;
 }
 
-void StartMergeProgress(MergeQueue& queue)
-{
-    if (!MergesPending(queue))
-        queue.tally = MergeTally();
-}
-
 void ShowMergeProgress(HWND window, const MergeQueue& queue, bool reachingRows)
 {
     const bool pending = Pending(queue, reachingRows);

@@ -21,10 +21,6 @@ struct TaskbarSeam {
 // NULL puts the system's back.
 void SetTaskbarSeam(const TaskbarSeam* seam);
 
-// The click of 合并: a run that finds nothing waiting or running starts a
-// new count.
-void StartMergeProgress(MergeQueue& queue);
-
 // Shows the tally after the queue has changed (a run has reached its rows,
 // a merge has ended); reachingRows while a run still reaches them. Once
 // nothing waits or runs: the summary, no progress on the taskbar, and the

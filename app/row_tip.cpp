@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "app/main_window.h"
 #include "jobs/folder_list.h"
 #include "sys/newer_calls.h"
 #include "sys/paths.h"
@@ -15,6 +14,7 @@ const int kTipWidth = 400;  // at 100 %
 
 struct RowTip {
     HWND tip = NULL;
+    const WindowState* window = NULL;
     std::wstring shown;  // the tool's text now
     WNDPROC listProc = NULL;
 };
@@ -40,9 +40,9 @@ TTTOOLINFOW ToolOf(HWND list, const std::wstring& text)
 }
 
 // The reason of the failed row under the point of the list, "" elsewhere.
-std::wstring ReasonAt(HWND list, POINT point)
+std::wstring ReasonAt(HWND list, const RowTip& state, POINT point)
 {
-    const MergeQueue* merges = MainWindowMerges(GetParent(list));
+    const MergeQueue* merges = state.window->merges.get();
     if (merges == NULL)
         return std::wstring();
     LVHITTESTINFO hit = {};
@@ -72,7 +72,7 @@ void ShowReason(HWND list, RowTip& state, const std::wstring& reason)
 void FollowPointer(HWND list, RowTip& state, LPARAM position)
 {
     POINT point = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
-    ShowReason(list, state, ReasonAt(list, point));
+    ShowReason(list, state, ReasonAt(list, state, point));
     // Told when the pointer leaves the list, however fast it goes.
     TRACKMOUSEEVENT leave = {sizeof(leave), TME_LEAVE, list, 0};
     TrackMouseEvent(&leave);
@@ -104,7 +104,7 @@ LRESULT CALLBACK ListWithTip(HWND list, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-bool AttachRowTip(HWND window, HWND list)
+bool AttachRowTip(HWND window, HWND list, const WindowState& windowState)
 {
     INITCOMMONCONTROLSEX classes = {sizeof(classes), ICC_TAB_CLASSES};
     InitCommonControlsEx(&classes);
@@ -115,6 +115,7 @@ bool AttachRowTip(HWND window, HWND list)
         return false;
     RowTip* state = new RowTip;
     state->tip = tip;
+    state->window = &windowState;
     TTTOOLINFOW tool = ToolOf(list, state->shown);
     if (!SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool))) {
         DestroyWindow(tip);

@@ -5,10 +5,13 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "app/window_state.h"
 #include "jobs/merge_queue.h"
 
 // Creates the tooltip over the list; the list takes it along when it goes.
-bool AttachRowTip(HWND window, HWND list);
+// The window's state tells the rows' reasons, for as long as the list
+// stands.
+bool AttachRowTip(HWND window, HWND list, const WindowState& state);
 
 // The list's own info tip, which the list asks for over the first cell:
 // nothing for a failed row, whose reason the row tip shows, so that never

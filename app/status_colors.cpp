@@ -1,7 +1,7 @@
 #include "app/status_colors.h"
 
 #include "jobs/folder_list.h"
-#include "jobs/merge_rules.h"
+#include "jobs/row_status.h"
 
 namespace {
 

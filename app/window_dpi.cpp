@@ -1,28 +1,20 @@
 #include "app/window_dpi.h"
 
-#include <utility>
-
-#include "app/main_window.h"
-#include "app/window_layout.h"
+#include "app/control_ids.h"
 #include "jobs/folder_list.h"
 #include "sys/newer_calls.h"
 
 namespace {
 
-HFONT StockFont()
-{
-    return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-}
-
 // The stock font is made at the system's DPI, whatever screen a window is
-// on.
+// on: a font of its face for any other; NULL for the stock font itself.
 HFONT MakeFontAt(UINT dpi)
 {
     const UINT system = SystemDpi();
     if (dpi == system)
         return NULL;
     LOGFONTA face = {};
-    if (GetObjectA(StockFont(), sizeof(face), &face) == 0)
+    if (GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(face), &face) == 0)
         return NULL;
     face.lfHeight = MulDiv(face.lfHeight, static_cast<int>(dpi), static_cast<int>(system));
     face.lfWidth = MulDiv(face.lfWidth, static_cast<int>(dpi), static_cast<int>(system));
@@ -31,30 +23,9 @@ HFONT MakeFontAt(UINT dpi)
 
 }  // namespace
 
-WindowFont::WindowFont(UINT dpi) : made_(MakeFontAt(dpi))
+void LayOutControls(HWND window, const WindowLayout& layout, UINT dpi, ControlFont& font)
 {
-}
-
-WindowFont::~WindowFont()
-{
-    if (made_ != NULL)
-        DeleteObject(made_);
-}
-
-void WindowFont::Swap(WindowFont& other)
-{
-    std::swap(made_, other.made_);
-}
-
-HFONT WindowFont::handle() const
-{
-    return made_ != NULL ? made_ : StockFont();
-}
-
-void LayOutControls(HWND window, UINT dpi, WindowFont& font)
-{
-    const WindowLayout layout = LayoutAtDpi(dpi);
-    WindowFont next(dpi);
+    ControlFont next(MakeFontAt(dpi));
     for (const ControlPlace& place : layout.controls) {
         HWND control = GetDlgItem(window, place.id);
         if (control == NULL)
@@ -70,26 +41,16 @@ void LayOutControls(HWND window, UINT dpi, WindowFont& font)
     font.Swap(next);
 }
 
-void MatchWindowDpi(HWND window, UINT sizedAt, WindowFont& font)
+void FitWindow(HWND window, POINT origin, const WindowLayout& layout, UINT dpi, ControlFont& font)
 {
-    const UINT dpi = WindowDpi(window);
-    if (dpi == sizedAt)
-        return;
-    const WindowLayout layout = LayoutAtDpi(dpi);
-    const POINT origin = CenteredOrigin(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), dpi);
     SetWindowPos(window, NULL, origin.x, origin.y, layout.width, layout.height, SWP_NOZORDER | SWP_NOACTIVATE);
-    LayOutControls(window, dpi, font);
+    LayOutControls(window, layout, dpi, font);
 }
 
-LRESULT OnDpiChanged(HWND window, WindowFont& font, WPARAM wParam, LPARAM lParam)
+void TakeDpi(HWND window, const RECT* suggested, const WindowLayout& layout, UINT dpi, ControlFont& font)
 {
-    const UINT dpi = LOWORD(wParam);
-    const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-    if (dpi == 0)
-        return 0;
     if (suggested != NULL)
         SetWindowPos(window, NULL, suggested->left, suggested->top, suggested->right - suggested->left,
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    LayOutControls(window, dpi, font);
-    return 0;
+    LayOutControls(window, layout, dpi, font);
 }

@@ -1,8 +1,6 @@
 #include "app/window_keys.h"
 
-#include "app/list_commands.h"
-#include "app/main_window.h"
-#include "app/row_actions.h"
+#include "app/control_ids.h"
 
 namespace {
 
@@ -20,47 +18,39 @@ void MoveFocus(HWND window, bool backward)
         SendMessageA(next, EM_SETSEL, 0, -1);
 }
 
+WindowKey Taken(int command = 0)
+{
+    WindowKey key;
+    key.taken = true;
+    key.command = command;
+    return key;
+}
+
 }  // namespace
 
-bool HandleWindowKey(HWND window, const MSG& msg)
+WindowKey KeyOfWindow(HWND window, const MSG& msg)
 {
     if (msg.message != WM_KEYDOWN || (msg.hwnd != window && !IsChild(window, msg.hwnd)))
-        return false;
+        return WindowKey();
     const bool inList = msg.hwnd == GetDlgItem(window, 超级列表框1);
     switch (msg.wParam) {
     case VK_TAB:
         MoveFocus(window, GetKeyState(VK_SHIFT) < 0);
-        return true;
+        return Taken();
     case VK_ESCAPE:
         SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
-        return true;
+        return Taken();
     case VK_RETURN:
         // On the selected row of the list; elsewhere it does nothing.
-        if (inList)
-            ActivateRow(window, SelectedRow(msg.hwnd));
-        return true;
+        return Taken(inList ? CommandActivateRow : 0);
     case VK_F1:
-        return true;
+        return Taken();
     case VK_DELETE:
-        if (!inList)
-            return false;
-        RemoveSelectedRow(window);
-        return true;
+        return inList ? Taken(CommandRemoveRow) : WindowKey();
     case 'C':
         if (!inList || GetKeyState(VK_CONTROL) >= 0 || GetKeyState(VK_MENU) < 0)
-            return false;
-        RunRowCommand(window, SelectedRow(msg.hwnd), CommandCopyRow);
-        return true;
+            return WindowKey();
+        return Taken(CommandCopyRow);
     }
-    return false;
-}
-
-bool TranslateWindowKey(const MSG& msg)
-{
-    HWND root = GetAncestor(msg.hwnd, GA_ROOT);
-    char name[64] = "";
-    if (root == NULL || GetClassNameA(root, name, sizeof(name)) == 0 ||
-        lstrcmpA(name, kMainWindowClass) != 0)
-        return false;
-    return HandleWindowKey(root, msg);
+    return WindowKey();
 }

@@ -2,13 +2,14 @@
 // The keys that the main window owns, whichever control has the focus.
 #include <windows.h>
 
-// Tab and Shift+Tab move the focus, Esc closes the window, F1 does
-// nothing; while the list has the focus, Enter acts on its selected row,
-// Ctrl+C copies it and Delete removes it (unless it waits or runs), and
-// elsewhere Enter does nothing while Ctrl+C and Delete are the control's
-// own. True when the message was taken.
-bool HandleWindowKey(HWND window, const MSG& msg);
-
-// The same for a message taken off the queue anywhere else, as during a
-// merge run: the keys of whichever main window the message is for.
-bool TranslateWindowKey(const MSG& msg);
+// What a key pressed in the window means to it. Tab and Shift+Tab move the
+// focus and Esc closes the window, here and now; F1 does nothing. While the
+// list has the focus, Enter, Ctrl+C and Delete are commands on its selected
+// row (CommandActivateRow, CommandCopyRow, CommandRemoveRow), for the window
+// to run; elsewhere Enter does nothing, and Ctrl+C and Delete are the
+// control's own.
+struct WindowKey {
+    bool taken = false;  // not to be dispatched to the control
+    int command = 0;     // the command to run on the selected row, 0 for none
+};
+WindowKey KeyOfWindow(HWND window, const MSG& msg);

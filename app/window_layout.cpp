@@ -1,6 +1,6 @@
 #include "app/window_layout.h"
 
-#include "app/main_window.h"
+#include "app/control_ids.h"
 
 namespace {
 
@@ -59,11 +59,9 @@ WindowLayout LayoutAtDpi(UINT dpi)
     return layout;
 }
 
-const ControlPlace* PlaceOf(const WindowLayout& layout, int id)
+POINT CenteredOrigin(int screenWidth, int screenHeight, UINT dpi)
 {
-    for (const ControlPlace& place : layout.controls) {
-        if (place.id == id)
-            return &place;
-    }
-    return NULL;
+    const WindowLayout layout = LayoutAtDpi(dpi);
+    POINT origin = {(screenWidth - layout.width) / 2, (screenHeight - layout.height) / 2};
+    return origin;
 }

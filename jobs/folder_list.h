@@ -48,3 +48,8 @@ RowId RowIdAt(HWND list, int row);
 // the caller last saw it: looked at first, since rows seldom move, and a
 // search of a long list costs a walk over every row.
 int RowIndexOf(HWND list, RowId id, int hint = -1);
+
+// The selected row, -1 when none is.
+int SelectedRow(HWND list);
+// The row at a point of the list's client area, -1 when none is there.
+int RowAt(HWND list, POINT point);

@@ -4,8 +4,6 @@
 
 namespace {
 
-EventFilter eventFilter = NULL;
-
 // How often a long listing lets the window handle its messages, in ms.
 const DWORD kEventsInterval = 10;
 
@@ -106,7 +104,8 @@ int EnumerateSubfolders(const Text& folder, TextArray& folders)
     return static_cast<int>(folders.size());
 }
 
-int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files, std::vector<EntryNames>* listed)
+int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files, std::vector<EntryNames>* listed,
+                   MessagePump pump)
 {
     files.clear();
     if (listed != NULL)
@@ -127,8 +126,8 @@ int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files, st
         // thousands, where looking at the queue (a server call under Wine)
         // would cost more than the listing itself.
         const DWORD now = GetTickCount();
-        if (files.size() == 1 || now - handled >= kEventsInterval) {
-            ProcessEvents();
+        if (pump != NULL && (files.size() == 1 || now - handled >= kEventsInterval)) {
+            pump();
             handled = now;
         }
     }
@@ -151,27 +150,4 @@ std::vector<EntryNames> ListEntryNames(const Text& folder)
     } while (FindNextFileW(found, &entry));
     FindClose(found);
     return entries;
-}
-
-void ProcessEvents()
-{
-    MSG msg;
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) {
-        // The request to end the message loop belongs to the main loop: put
-        // it back, or the program would never end.
-        if (msg.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(msg.wParam));
-            return;
-        }
-        // Esc and Tab work during a run as they do in the main loop.
-        if (eventFilter != NULL && eventFilter(msg))
-            continue;
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-void SetEventFilter(EventFilter filter)
-{
-    eventFilter = filter;
 }

@@ -46,24 +46,19 @@ Text SearchBase(const Text& folder, const Text& pattern);
 // texts folders then holds.
 int EnumerateSubfolders(const Text& folder, TextArray& folders);
 
+// What lets the window handle its messages during a long listing or run:
+// the window's own, which knows its keys; NULL handles none.
+typedef void (*MessagePump)();
+
 // Fills files with the full paths of the files in folder that match the
 // pattern, in the file system's order; returns their number, or -1 when the
 // folder's path is too long to search (see SearchBase). Where listed is
-// given, it receives both names of each file beside it. Lets the window
-// handle its messages once the first file is found, and every few
-// milliseconds after.
+// given, it receives both names of each file beside it. Runs pump once the
+// first file is found, and every few milliseconds after.
 int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files,
-                   std::vector<EntryNames>* listed = NULL);
+                   std::vector<EntryNames>* listed = NULL, MessagePump pump = NULL);
 
 // Every entry of the folder but "." and "..", files and folders, by both
 // names, in one listing; none when it cannot be listed.
 std::vector<EntryNames> ListEntryNames(const Text& folder);
 
-// Dispatches every message waiting in the thread's queue, without waiting.
-void ProcessEvents();
-
-// A message that the window takes before it is dispatched (the keys that the
-// main window handles itself); true when it was taken. ProcessEvents offers
-// it every message, as the main loop does.
-typedef bool (*EventFilter)(const MSG& msg);
-void SetEventFilter(EventFilter filter);

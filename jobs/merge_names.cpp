@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "jobs/reason_texts.h"
 #include "sys/paths.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // Which names a merge may pass to pdftk. An 8.3 name is passed only where it
 // leads to exactly the entry that the listing found (see NameFacts in
-// jobs/merge_rules.h). One listing of a folder shows that for all its
+// jobs/name_choice.h). One listing of a folder shows that for all its
 // entries at once: asking the system for each name would cost a merge of
 // thousands of files seconds under Wine, which looks a hashed name up by
 // hashing the folder's names until one matches.
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "jobs/folder_scan.h"
-#include "jobs/merge_rules.h"
+#include "jobs/name_choice.h"
 #include "sys/text.h"
 
 // Who answers to which name in one folder: by its own name or its 8.3 name,

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-#include "jobs/merge_rules.h"
+#include "jobs/merge_schedule.h"
+#include "jobs/reason_texts.h"
+#include "jobs/retry_policy.h"
+#include "jobs/row_status.h"
 #include "sys/paths.h"
 
 struct RunningMerge {
@@ -300,6 +303,12 @@ int StopWaitingMerges(MergeQueue& queue)
     }
     KeepSweep(queue);
     return stopped;
+}
+
+void StartCount(MergeQueue& queue)
+{
+    if (!MergesPending(queue))
+        queue.tally = MergeTally();
 }
 
 void ForgetRow(MergeQueue& queue, RowId row)

@@ -94,6 +94,10 @@ bool SweepMerges(MergeQueue& queue);
 // number of rows stopped.
 int StopWaitingMerges(MergeQueue& queue);
 
+// A run begins: where nothing waits or runs, the count of reached and ended
+// rows starts again.
+void StartCount(MergeQueue& queue);
+
 // The row has gone from the list: what the queue keeps of it goes, and a
 // merge of it that still waits is never started.
 void ForgetRow(MergeQueue& queue, RowId row);

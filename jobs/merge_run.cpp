@@ -1,313 +1,9 @@
 #include "jobs/merge_run.h"
 
-#include <string>
-
-#include "jobs/folder_list.h"
-#include "jobs/folder_scan.h"
-#include "jobs/merge_names.h"
-#include "jobs/merge_rules.h"
-#include "sys/command_runner.h"
-#include "sys/paths.h"
+#include "jobs/merge_compose.h"
+#include "jobs/merge_schedule.h"
+#include "jobs/reason_texts.h"
 #include "sys/pdftk_search.h"
-#include "sys/work_folder.h"
-
-namespace {
-
-const char kPdfPattern[] = "*.pdf";
-
-// The short form of the folder that receives the merged files: the output
-// folder box's, or the program's own while the box is empty; "" when that
-// folder does not exist, or cannot be named (failure says why).
-// The folder's short form as a merge may pass it (see SoundShortPath).
-Text FolderForm(NameCheck* check, const Text& folder, Text& failure)
-{
-    return check != NULL ? SoundShortPath(*check, folder, failure) : ShortPath(folder);
-}
-
-Text OutputFolder(HWND outputBox, NameCheck* check, Text& failure)
-{
-    const Text box = WindowText(outputBox);
-    return FolderForm(check, box.empty() ? RunDirectory() : box, failure);
-}
-
-// The files as pdftk gets them, without the file that the merge writes: an
-// earlier merge's result in the folder itself. pdftk would read the file it
-// is overwriting and write blank pages. A file that has no short form (it
-// has gone since it was listed) is named in unreadable, not left out. Each
-// input's name in the folder goes beside it, for the reasons that name it.
-// Where the listing gave the files' names, a file is named by its folder's
-// short form and its own 8.3 name where that leads to it alone, else by its
-// own name: the same that the system would give where 8.3 names are sound,
-// and asking the system for each file looks every folder of its path up
-// again, which thousands of files feel. shortFolder is the form of their
-// folder that the inputs begin with.
-void MergeInputs(const TextArray& files, const std::vector<EntryNames>* listed, const Text& outputPath,
-                 NameCheck* check, MergeNames& names, Text& shortFolder, Text& unreadable, Text& failure)
-{
-    const Text target = ShortPath(outputPath);
-    const Text::size_type outputSeparator = LastSeparator(outputPath);
-    const std::wstring merged = ToWide(outputPath.substr(outputSeparator == Text::npos ? 0 : outputSeparator + 1));
-    const Text outputFolder = outputSeparator == Text::npos ? Text() : outputPath.substr(0, outputSeparator + 1);
-    const bool byListing = listed != NULL && listed->size() == files.size();
-    Text folder;
-    bool mergedHere = false;
-    FolderAnswers answers;
-    bool answered = false;
-    for (TextArray::size_type i = 0; i < files.size(); ++i) {
-        const Text& file = files[i];
-        const Text::size_type separator = LastSeparator(file);
-        Text input;
-        if (!byListing || separator == Text::npos) {
-            input = ShortPath(file);
-        } else {
-            if (folder.empty() || file.compare(0, separator + 1, folder) != 0) {
-                folder = file.substr(0, separator + 1);
-                // Without its last separator, as the row names it, but for a
-                // drive's root.
-                const bool root = separator == 2 && file[1] == ':';
-                shortFolder = FolderForm(check, file.substr(0, root ? separator + 1 : separator), failure);
-                if (!failure.empty())
-                    return;
-                mergedHere = SamePath(FolderBase(shortFolder), outputFolder);
-                answered = false;
-            }
-            const EntryNames& entry = (*listed)[i];
-            Text name = file.substr(separator + 1);
-            if (!entry.shortName.empty()) {
-                // Who answers to each 8.3 name: one listing of the folder.
-                if (!answered)
-                    answers = AnswersOf(ListEntryNames(folder));
-                answered = true;
-                const NameFacts facts = ShortNameFacts(answers, entry);
-                Text shortName;
-                ToAnsi(entry.shortName, shortName);
-                switch (ChooseName(facts)) {
-                case PassShortName:
-                    name = shortName;
-                    break;
-                case PassLongName:
-                    ToAnsi(entry.name, name);
-                    break;
-                case NoNameToPass: {
-                    // Its own name, with "?" for what the code page lacks.
-                    Text shown;
-                    ToAnsi(entry.name, shown);
-                    failure = NoNameReason(shown, shortName, facts, false);
-                    return;
-                }
-                }
-            } else if (name.find('?') != Text::npos) {
-                // Its own name the code page cannot spell, and no other.
-                failure = NoNameReason(name, Text(), {false, 0, false, false}, false);
-                return;
-            }
-            if (!shortFolder.empty())
-                input = FolderBase(shortFolder) + name;
-            // The merged file of an earlier run, told by its own name
-            // whatever name the command line would give it.
-            if (mergedHere && SameName(entry.name, merged))
-                continue;
-        }
-        if (input.empty() && unreadable.empty())
-            unreadable = file;
-        if (!input.empty() && (target.empty() || !SamePath(input, target))) {
-            names.given.push_back(input);
-            names.shown.push_back(separator == Text::npos ? file : file.substr(separator + 1));
-        }
-    }
-}
-
-// The merged file's real path where the folder's own name cannot be spelled
-// in the code page (its row then names it by its short name); "" otherwise.
-std::wstring RealOutputPath(const Text& folder, const Text& outputFolder)
-{
-    // A short name always holds "~"; without one the name is the folder's
-    // own, and asking the disk for it would cost every row a look-up.
-    const std::string::size_type separator = LastSeparator(folder);
-    if (folder.find('~', separator == Text::npos ? 0 : separator) == Text::npos)
-        return std::wstring();
-    const std::wstring name = LongName(folder);
-    Text spelled;
-    if (name.empty() || ToAnsi(name, spelled))
-        return std::wstring();
-    return ToWide(outputFolder) + L"\\" + name + L".pdf";
-}
-
-// A new file for a part of a merge in steps, in the tool's work folder as
-// a merge may pass it (see SoundShortPath); "" where there is none, with
-// the reason where the folder cannot be named.
-Text PartFile(NameCheck* check, Text& failure)
-{
-    const Text file = NewWorkFile();
-    if (file.empty() || check == NULL)
-        return file;
-    const Text folder = WorkFolder();
-    const Text sound = SoundShortPath(*check, folder, failure);
-    return sound.empty() ? Text() : sound + file.substr(folder.size());
-}
-
-// How a merge whose inputs do not all fit on one command line by their full
-// paths goes: pdftk starts in the folder and names them by their bare
-// names, in one step where they fit, else in steps whose parts lie in the
-// tool's work folder. "" when the job is composed so, else why not.
-Text ComposeSteps(MergeJob& job, const Text& directory, const Text& pdftkFolder, NameCheck* check)
-{
-    // The longest current directory that a program can be started in.
-    const bool inFolder = !directory.empty() && ToWide(directory).size() < MAX_PATH - 1;
-    const MergeNames inputs = job.names;
-    TextArray args;
-    std::vector<std::size_t> costs;
-    std::size_t total = 0;
-    for (const Text& given : inputs.given) {
-        const Text::size_type separator = LastSeparator(given);
-        // Behind ".\" a name never reads as a pdftk handle, as AB=x.pdf
-        // would.
-        args.push_back(inFolder && separator != Text::npos ? ".\\" + given.substr(separator + 1) : given);
-        costs.push_back(QuoteArgument(args.back()).size() + 2);
-        total += costs.back();
-    }
-    const Text::size_type lastFixed = MergeCommandLine(pdftkFolder, Text(), job.output).size();
-    if (lastFixed >= kMaxCommandLine)
-        return "PDF 文件太多，命令行过长";
-    std::vector<PlannedStep> plan;
-    Text firstPart;
-    if (total <= kMaxCommandLine - lastFixed) {
-        plan.push_back(PlannedStep());
-        for (int i = 0; i < static_cast<int>(args.size()); ++i)
-            plan[0].inputs.push_back(i);
-    } else {
-        Text failure;
-        firstPart = PartFile(check, failure);
-        if (firstPart.empty())
-            return failure.empty() ? "无法在临时文件夹中建立工作目录" : failure;
-        const Text::size_type partFixed = MergeCommandLine(pdftkFolder, Text(), firstPart).size();
-        if (partFixed < kMaxCommandLine)
-            plan = PlanMergeSteps(costs, QuoteArgument(firstPart).size() + 2, kMaxCommandLine - partFixed,
-                                  kMaxCommandLine - lastFixed);
-        if (plan.empty())
-            return "PDF 文件太多，命令行过长";
-    }
-    const int count = static_cast<int>(args.size());
-    TextArray parts;
-    for (std::size_t step = 0; step < plan.size(); ++step) {
-        MergeNames names;
-        for (int input : plan[step].inputs) {
-            names.given.push_back(input < count ? args[input] : parts[input - count]);
-            names.shown.push_back(input < count ? inputs.shown[input]
-                                                : "第 " + std::to_string(input - count + 1) + " 步的合并结果");
-        }
-        const Text currentDirectory = inFolder ? directory : Text();
-        if (step + 1 == plan.size()) {
-            job.commandLine = MergeCommandLine(pdftkFolder, InputList(names.given), job.output);
-            job.currentDirectory = currentDirectory;
-            job.names = names;
-        } else {
-            Text failure;
-            const Text output = step == 0 ? firstPart : PartFile(check, failure);
-            if (output.empty())
-                return failure.empty() ? "无法在临时文件夹中建立工作目录" : failure;
-            parts.push_back(output);
-            names.output = output;
-            job.parts.push_back({MergeCommandLine(pdftkFolder, InputList(names.given), output), currentDirectory,
-                                 output, names});
-        }
-    }
-    return Text();
-}
-
-}  // namespace
-
-Text InputList(const TextArray& inputs)
-{
-    Text list;
-    for (const Text& input : inputs)
-        list += " " + QuoteArgument(input) + " ";
-    return list;
-}
-
-Text MergeOutputPath(const Text& outputFolder, const Text& title)
-{
-    return outputFolder + "\\" + title + ".pdf";
-}
-
-Text MergeCommandLine(const Text& pdftkFolder, const Text& inputList, const Text& outputPath)
-{
-    return QuoteArgument(pdftkFolder + "\\pdftk.exe") + " " + inputList + " cat output " +
-           QuoteArgument(outputPath);
-}
-
-RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& title, const Text& outputFolder,
-                      const Text& pdftkFolder, const std::vector<EntryNames>* listed, NameCheck* check)
-{
-    RowMerge merge;
-    // Without it the output path would point at the root of some drive.
-    if (outputFolder.empty()) {
-        merge.failure = "存放目录不存在";
-        return merge;
-    }
-    merge.job.output = MergeOutputPath(outputFolder, title);
-    merge.job.finalPath = RealOutputPath(folder, outputFolder);
-    const std::wstring realName = merge.job.finalPath.substr(merge.job.finalPath.find_last_of(L'\\') + 1);
-    if (check != NULL && OpensAnother(*check, outputFolder, title + ".pdf", realName)) {
-        merge.failure = "存放目录中另一个文件的短文件名是 " + title + ".pdf：合并文件会写到它上面";
-        return merge;
-    }
-    Text unreadable, shortFolder;
-    MergeInputs(files, listed, merge.job.output, check, merge.job.names, shortFolder, unreadable, merge.failure);
-    if (!merge.failure.empty())
-        return merge;
-    if (!unreadable.empty())
-        merge.failure = "无法读取文件 " + unreadable;
-    else if (merge.job.names.given.empty())
-        merge.failure = "目录中没有 PDF 文件";
-    else if (pdftkFolder.empty())
-        merge.failure = PdftkNotFoundReason();
-    merge.job.commandLine = MergeCommandLine(pdftkFolder, InputList(merge.job.names.given), merge.job.output);
-    if (merge.failure.empty() && merge.job.commandLine.size() > kMaxCommandLine)
-        merge.failure = ComposeSteps(merge.job, shortFolder.empty() ? FolderForm(check, folder, merge.failure)
-                                                                    : shortFolder,
-                                     pdftkFolder, check);
-    return merge;
-}
-
-RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, TextArray& files, MergeRunContext& run)
-{
-    NameCheck& check = run.names;
-    const Text folder = GetCellText(list, rowHint, ColumnPath);
-    // A row that a scan reached through an 8.3 name that another folder has
-    // too is not listed: which of them it found, nothing tells.
-    Text failure;
-    const Text shortFolder = SoundShortPath(check, folder, failure);
-    // Where its own path is too long to list, through its sound short form.
-    const bool tooLong = ToWide(FolderBase(folder) + kPdfPattern).size() >= MAX_PATH;
-    std::vector<EntryNames> listed;
-    files.clear();
-    const bool reachable = !failure.empty() ||
-                           EnumerateFiles(tooLong && !shortFolder.empty() ? shortFolder : folder, kPdfPattern, files,
-                                          &listed) >= 0;
-    // The window handled its messages meanwhile: the row may have moved, or
-    // gone. Read after the files were collected: whatever the box and the
-    // row hold now.
-    RowMerge merge;
-    const int index = RowIndexOf(list, row, rowHint);
-    if (index < 0) {
-        merge.gone = true;
-        return merge;
-    }
-    Text outputFailure;
-    const Text outputFolder = OutputFolder(outputBox, &check, outputFailure);
-    merge = ComposeMerge(files, folder, GetCellText(list, index, ColumnTitle), outputFolder, run.pdftkFolder, &listed,
-                         &check);
-    if (!failure.empty())
-        merge.failure = failure;
-    else if (!reachable)
-        merge.failure = "目录路径太长，即使用短文件名也无法读取";
-    else if (!outputFailure.empty())
-        merge.failure = outputFailure;
-    merge.job.row = row;
-    merge.job.rowHint = index;
-    return merge;
-}
 
 std::vector<ChosenRow> EveryRow(HWND list)
 {
@@ -317,7 +13,7 @@ std::vector<ChosenRow> EveryRow(HWND list)
     return rows;
 }
 
-void MergeRows(MergeQueue& queue, const std::vector<ChosenRow>& rows, HWND outputBox)
+void MergeRows(MergeQueue& queue, const std::vector<ChosenRow>& rows, HWND outputBox, MessagePump pump)
 {
     // The rows as they stood when chosen: rows that a scan adds meanwhile
     // wait for the next run, rows that go are left out.
@@ -329,13 +25,15 @@ void MergeRows(MergeQueue& queue, const std::vector<ChosenRow>& rows, HWND outpu
     // pdftk.exe, and at each folder on the way, no more than a run of one.
     MergeRunContext run;
     run.pdftkFolder = FindPdftkFolder();
+    run.pump = pump;
     // How far the rows have moved since they were chosen (rows inserted or
     // removed above them): where the next row is looked for first.
     int shift = 0;
     for (const ChosenRow& chosen : rows) {
         // Once per row as well: a run over folders without PDF files must
         // not freeze the window.
-        ProcessEvents();
+        if (pump != NULL)
+            pump();
         if (queue.stops != stops)
             return;
         const RowId row = chosen.row;
@@ -367,7 +65,7 @@ void MergeRows(MergeQueue& queue, const std::vector<ChosenRow>& rows, HWND outpu
     }
 }
 
-void MergeAll(MergeQueue& queue, HWND outputBox)
+void MergeAll(MergeQueue& queue, HWND outputBox, MessagePump pump)
 {
-    MergeRows(queue, EveryRow(queue.list), outputBox);
+    MergeRows(queue, EveryRow(queue.list), outputBox, pump);
 }

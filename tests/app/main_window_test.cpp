@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/window_keys.h"
 
 namespace {
 

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "app/window_keys.h"
 #include "jobs/folder_list.h"
 #include "jobs/merge_queue.h"
 #include "support/gate.h"

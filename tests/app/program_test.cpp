@@ -9,7 +9,8 @@
 
 #include "app/main_window.h"
 #include "jobs/folder_list.h"
-#include "jobs/merge_rules.h"
+#include "jobs/merge_schedule.h"
+#include "jobs/row_status.h"
 #include "support/gate.h"
 #include "support/pdftk_double.h"
 #include "support/temp_folder.h"

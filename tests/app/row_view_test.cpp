@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/merge_window.h"
-#include "jobs/merge_rules.h"
+#include "jobs/row_status.h"
 #include "support/dialog_script.h"
 #include "support/menu_script.h"
 #include "support/open_recorder.h"

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/list_commands.h"
+#include "app/control_ids.h"
+#include "app/row_menu.h"
+#include "jobs/row_status.h"
 #include "app/merge_progress.h"
 #include "app/row_actions.h"
 #include "app/status_colors.h"

@@ -20,7 +20,8 @@
 
 #include "app/main_window.h"
 #include "jobs/folder_list.h"
-#include "jobs/merge_rules.h"
+#include "jobs/merge_schedule.h"
+#include "jobs/row_status.h"
 #include "support/pdf_fixture.h"
 #include "support/temp_folder.h"
 #include "support/tool_process.h"

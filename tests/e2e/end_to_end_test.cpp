@@ -215,7 +215,7 @@ TEST_CASE("the reason of a row that Debian's pdftk refused names the file and wh
         SetCellText(list, 0, ColumnPath, place / c.folder);
     }
     SetControlText(window, 编辑框2, output);
-    MergeAll(*MainWindowMerges(window), GetDlgItem(window, 编辑框2));
+    MergeAll(*MainWindowMerges(window), GetDlgItem(window, 编辑框2), PumpWindowMessages);
     CHECK(WaitForMerges(window, 60000));
     // The rows stand in the reverse of the cases.
     REQUIRE(RowCount(list) == 3);
@@ -253,7 +253,7 @@ std::string MergeOneFolder(const std::string& folder, const std::string& title, 
     SetCellText(list, 0, ColumnTitle, title);
     SetCellText(list, 0, ColumnPath, folder);
     SetControlText(window, 编辑框2, output);
-    MergeAll(*MainWindowMerges(window), GetDlgItem(window, 编辑框2));
+    MergeAll(*MainWindowMerges(window), GetDlgItem(window, 编辑框2), PumpWindowMessages);
     CHECK(WaitForMerges(window, deadlineMs));
     CHECK(GetCellText(list, 0, ColumnStatus) == "已处理");
     CHECK(FailureReason(*MainWindowMerges(window), RowIdAt(list, 0)) == "");

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "jobs/folder_scan.h"
+#include "sys/message_pump.h"
 #include "sys/paths.h"
 #include "support/temp_folder.h"
 #include "support/test_window.h"
@@ -247,21 +248,10 @@ TEST_CASE("FindEntry ends a finished search and ignores a continuation without o
 
 namespace {
 
-int dispatched = 0;
-
-// Counts what reaches it; the first message posts a second one.
-LRESULT CALLBACK CountingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+// What the window's pump does during a listing, without its keys.
+void Pump()
 {
-    if (message == WM_APP) {
-        ++dispatched;
-        PostMessageA(window, WM_APP + 1, 0, 0);
-        return 0;
-    }
-    if (message == WM_APP + 1) {
-        ++dispatched;
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
+    DispatchWaitingMessages(NULL);
 }
 
 bool ThreadMessageWaiting(UINT message)
@@ -272,27 +262,6 @@ bool ThreadMessageWaiting(UINT message)
 
 }  // namespace
 
-TEST_CASE("ProcessEvents dispatches everything waiting, also what the dispatched messages post")
-{
-    TestWindow window;
-    SetWindowLongPtrA(window.handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc));
-    dispatched = 0;
-    PostMessageA(window.handle(), WM_APP, 0, 0);
-    ProcessEvents();
-    CHECK(dispatched == 2);
-    SetWindowLongPtrA(window.handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(DefWindowProcA));
-}
-
-TEST_CASE("ProcessEvents leaves the request to end the program for the main loop")
-{
-    PostQuitMessage(7);
-    ProcessEvents();
-    MSG msg;
-    REQUIRE(PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE));
-    CHECK(msg.message == WM_QUIT);
-    CHECK(msg.wParam == 7);
-}
-
 TEST_CASE("EnumerateFiles lets the window handle its messages only once a file is found")
 {
     TempFolder root;
@@ -301,11 +270,11 @@ TEST_CASE("EnumerateFiles lets the window handle its messages only once a file i
     TextArray files;
 
     PostThreadMessageA(GetCurrentThreadId(), WM_APP + 2, 0, 0);
-    EnumerateFiles(empty, "*.pdf", files);
+    EnumerateFiles(empty, "*.pdf", files, NULL, Pump);
     CHECK(ThreadMessageWaiting(WM_APP + 2));
 
     PostThreadMessageA(GetCurrentThreadId(), WM_APP + 2, 0, 0);
-    EnumerateFiles(root.path(), "*.pdf", files);
+    EnumerateFiles(root.path(), "*.pdf", files, NULL, Pump);
     CHECK_FALSE(ThreadMessageWaiting(WM_APP + 2));
 }
 

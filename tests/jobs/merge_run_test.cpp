@@ -14,6 +14,7 @@
 
 #include "app/main_window.h"
 #include "jobs/folder_list.h"
+#include "jobs/merge_compose.h"
 #include "jobs/merge_run.h"
 #include "support/gate.h"
 #include "support/pdftk_double.h"
@@ -104,7 +105,7 @@ struct MergeFixture {
     MergeQueue& Merges() const { return *MainWindowMerges(window); }
     // A run as the click on 合并 starts it; returns once it has reached
     // every row, with the merges still going on.
-    void Run() { MergeAll(Merges(), GetDlgItem(window, 编辑框2)); }
+    void Run() { MergeAll(Merges(), GetDlgItem(window, 编辑框2), PumpWindowMessages); }
     // A run, and then the end of all its merges.
     void RunToEnd()
     {

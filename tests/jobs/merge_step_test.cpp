@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "app/merge_window.h"
-#include "jobs/merge_rules.h"
 #include "jobs/merge_step.h"
+#include "jobs/merged_file.h"
+#include "jobs/retry_policy.h"
+#include "jobs/row_status.h"
 #include "support/waits.h"
 #include "sys/command_runner.h"
 #include "sys/paths.h"

@@ -1,9 +1,9 @@
-#include "jobs/merge_reasons.h"
+#include "jobs/merge_outcome.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "jobs/row_status.h"
 #include "sys/paths.h"
 
 namespace {
@@ -13,10 +13,6 @@ namespace {
 const DWORD kDllNotFound = 0xC0000135;
 const DWORD kInvalidImage = 0xC000007B;
 const DWORD kFirstException = 0xC0000000;
-
-const char kDllMissing[] = "pdftk.exe 缺少它所需的 DLL，无法启动：请把随 pdftk.exe 提供的所有文件都放在它旁边";
-const char kNotForThisWindows[] =
-    "pdftk.exe 不是适用于此 Windows 的程序（或文件已损坏）：请换用适合本机的 pdftk.exe";
 
 // What pdftk prints, the same in Debian's pdftk-java and pdftk 2.02 for
 // Windows but for "input" in the first.
@@ -127,14 +123,9 @@ Text NamedFile(const TextArray& lines, TextArray::size_type index)
     return index + 1 < lines.size() ? Trimmed(lines[index + 1]) : Text();
 }
 
-Text Quoted(const Text& name)
-{
-    return "“" + name + "”";
-}
-
 Text InputFailure(const TextArray& lines, TextArray::size_type at, const MergeNames& names)
 {
-    const Text file = Quoted(ShownInput(NamedFile(lines, at), names));
+    const Text file = ShownInput(NamedFile(lines, at), names);
     bool encrypted = false, missing = false;
     // What went wrong stands just before the file (pdftk-java's "Invalid
     // PDF" and "Unable to find file") or just after it (the password).
@@ -143,29 +134,10 @@ Text InputFailure(const TextArray& lines, TextArray::size_type at, const MergeNa
         missing = missing || Contains(lines[i], kNoSuchFile);
     }
     if (encrypted)
-        return "文件" + file + "已加密，需要密码才能打开：请先去掉它的密码，再合并";
+        return EncryptedInputReason(file);
     if (missing)
-        return "找不到文件" + file + "：它在合并前被移走或删除了";
-    return "文件" + file + "已损坏，或不是 PDF 文件";
-}
-
-Text OutputFailure(const MergeNames& names, OutputObstacle obstacle)
-{
-    const Text start = "无法写入合并文件" + Quoted(names.output) + "：";
-    switch (obstacle) {
-    case FolderInTheWay: return start + "那里已有一个同名的文件夹";
-    case ReadOnlyInTheWay: return start + "已有的同名文件是只读的";
-    case FileInTheWay: return start + "它可能正在其他程序中打开，请关闭后再合并";
-    case NothingInTheWay: break;
-    }
-    return start + "存放目录可能不允许写入";
-}
-
-Text HexCode(DWORD code)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "0x%08lX", static_cast<unsigned long>(code));
-    return text;
+        return MissingInputReason(file);
+    return DamagedInputReason(file);
 }
 
 }  // namespace
@@ -177,19 +149,15 @@ Text FailureOfMerge(DWORD exitCode, const Text& printed, const MergeNames& names
     if (exitCode == kInvalidImage)
         return kNotForThisWindows;
     if (exitCode >= kFirstException)
-        return "pdftk.exe 异常结束（代码 " + HexCode(exitCode) + "）";
+        return CrashReason(exitCode);
     const TextArray lines = Lines(printed);
     for (TextArray::size_type i = 0; i < lines.size(); ++i) {
         if (StartsWith(lines[i], kOpenInputFailed) || StartsWith(lines[i], kOpenPdfFailed))
             return InputFailure(lines, i, names);
         if (StartsWith(lines[i], kOpenOutputFailed))
-            return OutputFailure(names, obstacle);
+            return OutputFailureReason(names.output, obstacle);
     }
-    Text reason = "pdftk 退出代码 " + std::to_string(static_cast<unsigned long>(exitCode));
-    const Text last = LastLine(printed);
-    if (!last.empty())
-        reason += "\r\n" + last;
-    return reason;
+    return UnnamedFailureReason(exitCode, LastLine(printed));
 }
 
 Text LastLine(const Text& text)
@@ -203,17 +171,17 @@ Text LastLine(const Text& text)
     return Text();
 }
 
-Text PdftkNotFoundReason()
+MergeOutcome OutcomeOfMerge(DWORD exitCode, bool outputWritten, const Text& printed, const MergeNames& names,
+                            OutputObstacle obstacle)
 {
-    return "找不到 pdftk.exe：请把 pdftk.exe 连同随它提供的文件放到本工具所在的目录，或安装 PDFtk Server";
-}
-
-Text StartFailureReason(DWORD error)
-{
-    // It went between the run's search and the start.
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
-        return PdftkNotFoundReason();
-    if (error == ERROR_BAD_EXE_FORMAT || error == ERROR_EXE_MACHINE_TYPE_MISMATCH)
-        return kNotForThisWindows;
-    return "无法启动 pdftk.exe（错误代码 " + std::to_string(static_cast<unsigned long>(error)) + "）";
+    MergeOutcome outcome = {kStatusFailed, Text(), false};
+    if (exitCode != 0) {
+        outcome.reason = FailureOfMerge(exitCode, printed, names, obstacle);
+        outcome.discardOutput = outputWritten;
+    } else if (!outputWritten) {
+        outcome.reason = NothingWrittenReason(LastLine(printed));
+    } else {
+        outcome.status = kStatusDone;
+    }
+    return outcome;
 }

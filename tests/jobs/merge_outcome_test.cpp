@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "jobs/merge_reasons.h"
-#include "jobs/merge_rules.h"
+#include "jobs/merge_outcome.h"
+#include "jobs/row_status.h"
 
 namespace {
 

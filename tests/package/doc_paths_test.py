@@ -26,12 +26,12 @@ GOOD = """# 合并工具
 The tool starts in `app/main.cpp`; `scripts/test.sh` runs the tests
 (`tests/support/`, `tests/support/gate.h`), `CMakeLists.txt` builds it and
 `docs/README-windows.txt` goes into the package. `cmake --preset win32 &&
-cmake --build --preset release` builds `build/win32/bin/quorvane.exe` alone;
-`ctest --preset win32` tests it. Examples: `scripts/test.sh --smoke`,
+cmake --build --preset release && ctest --preset win32` builds
+`build/win32/bin/quorvane.exe` alone and tests it. Examples: `scripts/test.sh --smoke`,
 `tests/support/*.h`, `scripts/<name>.sh`, `docs/扫描页N.pdf`, `main_window.cpp`.
 
 ```
-see `app/nothing.cpp`
+app/nothing.cpp
 ```
 """
 

@@ -43,8 +43,9 @@ def folder_of(path):
 
 
 def listing(folders):
-    return ", ".join(f + "/" for f in folders[:-1]) + " and " + folders[-1] + "/" \
-        if len(folders) > 1 else folders[0] + "/"
+    """("jobs", "sys") -> "jobs/ and sys/"."""
+    named = [f + "/" for f in folders]
+    return named[0] if len(named) == 1 else ", ".join(named[:-1]) + " and " + named[-1]
 
 
 def source_files(root):

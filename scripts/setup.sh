@@ -2,7 +2,8 @@
 # Installs what the builds and the tests need on Debian 12: the MinGW-w64
 # cross compilers (i686 for the exe that users get, x86_64 for the 64-bit
 # build), Wine, Xvfb, a font with Chinese glyphs, and Debian's pdftk and
-# poppler for real merging under Wine. Where the host runs 32-bit code, also
+# poppler for real merging under Wine, and Python 3 for the checks of the
+# sources and the documents. Where the host runs 32-bit code, also
 # 32-bit Wine (wine32 of the i386 architecture), which runs the 32-bit build.
 # Idempotent: returns at once when everything is already there.
 set -euo pipefail
@@ -18,6 +19,7 @@ packages=(
   doctest-dev
   pdftk poppler-utils qpdf
   locales
+  python3
 )
 if [ "$QUORVANE_BITS" = 32 ]; then
   packages+=(wine32:i386)

@@ -177,7 +177,7 @@ LRESULT OnContextMenu(WindowState& state, HWND target, LPARAM point)
 {
     if (target != ListOf(state) || !state.merges)
         return 0;
-    const MenuChoice choice = ShowRowMenu(state.window, target, point, *state.merges);
+    const MenuChoice choice = ShowRowMenu(state.window, target, point, *state.merges, state.runs.reachingRows);
     if (choice.command != 0)
         RunCommand(state, choice.command, choice.row);
     return 0;

@@ -17,6 +17,18 @@ std::vector<ChosenRow> Chosen(HWND list, const std::vector<int>& rows)
     return chosen;
 }
 
+// The rows a run reaches, chosen when it starts: a run that waited behind
+// another sees the rows as that one left them.
+std::vector<ChosenRow> RowsOf(HWND list, const MergeRequest& request)
+{
+    switch (request.over) {
+    case MergeRequest::EveryRow: return EveryRow(list);
+    case MergeRequest::FailedRows: return Chosen(list, FailedRows(StatusColumn(list)));
+    case MergeRequest::ChosenRows: break;
+    }
+    return request.rows;
+}
+
 bool RunMerge(WindowState& state, const MergeRequest& request)
 {
     if (!state.merges)
@@ -24,7 +36,8 @@ bool RunMerge(WindowState& state, const MergeRequest& request)
     MergeRuns& runs = state.runs;
     if (runs.reachingRows) {
         // A second 合并 waiting already reaches every row.
-        if (!request.everyRow || runs.next.empty() || !runs.next.back().everyRow)
+        if (request.over != MergeRequest::EveryRow || runs.next.empty() ||
+            runs.next.back().over != MergeRequest::EveryRow)
             runs.next.push_back(request);
         return false;
     }
@@ -33,8 +46,7 @@ bool RunMerge(WindowState& state, const MergeRequest& request)
     MergeRequest run = request;
     for (;;) {
         runs.reachingRows = true;
-        MergeRows(merges, run.everyRow ? EveryRow(merges.list) : run.rows, GetDlgItem(state.window, 编辑框2),
-                  state.pump);
+        MergeRows(merges, RowsOf(merges.list, run), GetDlgItem(state.window, 编辑框2), state.pump);
         runs.reachingRows = false;
         if (runs.next.empty())
             break;
@@ -48,9 +60,7 @@ bool RunMerge(WindowState& state, const MergeRequest& request)
 
 bool MergeEveryRow(WindowState& state)
 {
-    MergeRequest request;
-    request.everyRow = true;
-    return RunMerge(state, request);
+    return RunMerge(state, MergeRequest());
 }
 
 bool MergeRow(WindowState& state, int row)
@@ -59,18 +69,18 @@ bool MergeRow(WindowState& state, int row)
     if (row < 0 || row >= RowCount(list) || RowBusy(GetCellText(list, row, ColumnStatus)))
         return false;
     MergeRequest request;
+    request.over = MergeRequest::ChosenRows;
     request.rows = Chosen(list, {row});
     return RunMerge(state, request);
 }
 
 bool MergeFailedRows(WindowState& state)
 {
-    HWND list = GetDlgItem(state.window, 超级列表框1);
-    const std::vector<int> failed = FailedRows(StatusColumn(list));
-    if (failed.empty())
+    // Behind a run, the rows are chosen when it ends: it may mend some.
+    if (!state.runs.reachingRows && FailedRows(StatusColumn(GetDlgItem(state.window, 超级列表框1))).empty())
         return false;
     MergeRequest request;
-    request.rows = Chosen(list, failed);
+    request.over = MergeRequest::FailedRows;
     return RunMerge(state, request);
 }
 

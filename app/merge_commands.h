@@ -15,7 +15,8 @@ bool MergeEveryRow(WindowState& state);
 // 合并此行: the row gets one merge, as 合并 gives it, unless it waits or
 // runs.
 bool MergeRow(WindowState& state, int row);
-// 重新合并失败的行: each row that reads 处理失败 gets one merge.
+// 重新合并失败的行: each row that reads 处理失败 when its run starts gets
+// one merge.
 bool MergeFailedRows(WindowState& state);
 
 // 停止等待的合并: the waiting rows read 已取消 and are never started, the

@@ -50,29 +50,29 @@ std::vector<RowMenuItem> RowMenuItems(const Text& status, bool hasMergedFile)
     };
 }
 
-std::vector<RowMenuItem> RowListItems(const Text& status, const ListFacts& list)
+std::vector<RowMenuItem> RowListItems(const Text& status, const ListFacts& list, bool reachingRows)
 {
     const bool idle = !RowBusy(status);
     return {
         {CommandMergeRow, "合并此行", idle},
         {CommandMergeFailed, "重新合并失败的行", list.anyFailed},
-        {CommandStopWaiting, "停止等待的合并", list.anyWaiting},
+        {CommandStopWaiting, "停止等待的合并", list.anyWaiting || reachingRows},
         {CommandRemoveRow, "从列表中移除", idle},
         {CommandClearList, "清空列表", list.anyIdle},
     };
 }
 
-std::vector<RowMenuItem> ListItems(const ListFacts& list)
+std::vector<RowMenuItem> ListItems(const ListFacts& list, bool reachingRows)
 {
     std::vector<RowMenuItem> items;
-    for (const RowMenuItem& item : RowListItems(Text(), list)) {
+    for (const RowMenuItem& item : RowListItems(Text(), list, reachingRows)) {
         if (item.command != CommandMergeRow && item.command != CommandRemoveRow)
             items.push_back(item);
     }
     return items;
 }
 
-MenuChoice ShowRowMenu(HWND window, HWND list, LPARAM screenPoint, const MergeQueue& merges)
+MenuChoice ShowRowMenu(HWND window, HWND list, LPARAM screenPoint, const MergeQueue& merges, bool reachingRows)
 {
     MenuChoice choice;
     // Each coordinate on its own: on 64-bit Windows the keyboard's point is
@@ -95,10 +95,10 @@ MenuChoice ShowRowMenu(HWND window, HWND list, LPARAM screenPoint, const MergeQu
         const Text status = GetCellText(list, row, ColumnStatus);
         AppendItems(menu, RowMenuItems(status, !WrittenFile(merges, RowIdAt(list, row)).empty()));
         AppendMenuA(menu, MF_SEPARATOR, 0, NULL);
-        AppendItems(menu, RowListItems(status, facts));
+        AppendItems(menu, RowListItems(status, facts, reachingRows));
     } else {
         // Below the rows, or no row selected: what needs no row.
-        AppendItems(menu, ListItems(facts));
+        AppendItems(menu, ListItems(facts, reachingRows));
     }
     // A menu whose owner is not in the foreground would not go away when
     // the user clicks elsewhere.

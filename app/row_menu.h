@@ -22,10 +22,11 @@ struct RowMenuItem {
 std::vector<RowMenuItem> RowMenuItems(const Text& status, bool hasMergedFile);
 
 // The list's commands for a row that reads status, in the menu's order,
-// each enabled where it applies.
-std::vector<RowMenuItem> RowListItems(const Text& status, const ListFacts& list);
+// each enabled where it applies; reachingRows while a run still reaches
+// rows (停止等待的合并 then stops it, before any row reads 等待中).
+std::vector<RowMenuItem> RowListItems(const Text& status, const ListFacts& list, bool reachingRows = false);
 // Those that need no row, for the list's empty area.
-std::vector<RowMenuItem> ListItems(const ListFacts& list);
+std::vector<RowMenuItem> ListItems(const ListFacts& list, bool reachingRows = false);
 
 // What the user chose from the menu: a command (0 for none) and the row it
 // was chosen on (-1 for the list's own menu).
@@ -38,4 +39,4 @@ struct MenuChoice {
 // under it, when the point is -1, -1: Shift+F10 or the Menu key); below the
 // last row, or from the keyboard with no row selected, the list's commands
 // that need no row. merges tell which rows have a merged file.
-MenuChoice ShowRowMenu(HWND window, HWND list, LPARAM screenPoint, const MergeQueue& merges);
+MenuChoice ShowRowMenu(HWND window, HWND list, LPARAM screenPoint, const MergeQueue& merges, bool reachingRows);

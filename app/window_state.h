@@ -60,11 +60,11 @@ private:
     HFONT made_;
 };
 
-// One run over rows asked for: over every row as the list stands when it
-// starts, or over the rows chosen.
+// One run over rows asked for: over every row, or every row that reads
+// 处理失败, as the list stands when the run starts; or over rows chosen.
 struct MergeRequest {
-    bool everyRow = false;
-    std::vector<ChosenRow> rows;
+    enum Rows { EveryRow, FailedRows, ChosenRows } over = EveryRow;
+    std::vector<ChosenRow> rows;  // the rows chosen
 };
 
 // The window's runs over its rows: while one reaches its rows, the window

@@ -1,11 +1,93 @@
 #include "jobs/folder_scan.h"
 
+#include "sys/off_thread.h"
 #include "sys/paths.h"
 
 namespace {
 
-// How often a long listing lets the window handle its messages, in ms.
-const DWORD kEventsInterval = 10;
+void (*listingHook)(const Text& folder) = NULL;
+std::wstring (*shortNameSeam)(const std::wstring& name, const std::wstring& shortName) = NULL;
+
+std::wstring ShortNameOf(const WIN32_FIND_DATAW& entry)
+{
+    return shortNameSeam != NULL ? shortNameSeam(entry.cFileName, entry.cAlternateFileName)
+                                 : std::wstring(entry.cAlternateFileName);
+}
+
+std::wstring Upper(const std::wstring& text)
+{
+    std::wstring upper = text;
+    if (!upper.empty())
+        CharUpperBuffW(&upper[0], static_cast<DWORD>(upper.size()));
+    return upper;
+}
+
+bool Matches(const wchar_t* name, const wchar_t* pattern)
+{
+    // The last "*" seen and where the name stood then: a mismatch after it
+    // lets that "*" take one more character.
+    const wchar_t* star = NULL;
+    const wchar_t* resume = NULL;
+    while (*name != L'\0') {
+        if (*pattern == L'*') {
+            star = pattern++;
+            resume = name;
+        } else if (*pattern == L'?' || *pattern == *name) {
+            ++pattern;
+            ++name;
+        } else if (star != NULL) {
+            pattern = star + 1;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == L'*')
+        ++pattern;
+    return *pattern == L'\0';
+}
+
+bool IsFolder(const Text& folder)
+{
+    const DWORD attributes = GetFileAttributesW(ToWide(folder).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+FolderListing ListNow(const Text& folder)
+{
+    if (listingHook != NULL)
+        listingHook(folder);
+    FolderListing listing;
+    const std::wstring pattern = ToWide(FolderBase(folder)) + L"*";
+    WIN32_FIND_DATAW entry;
+    HANDLE found = FindFirstFileW(pattern.c_str(), &entry);
+    if (found == INVALID_HANDLE_VALUE) {
+        listing.error = GetLastError();
+        // Nothing to list: an empty drive's root, which has no "." either;
+        // or no folder at all, which some systems say so.
+        if (listing.error == ERROR_FILE_NOT_FOUND || listing.error == ERROR_NO_MORE_FILES)
+            listing.error = IsFolder(folder) ? ERROR_SUCCESS : ERROR_PATH_NOT_FOUND;
+        return listing;
+    }
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        EntryNames listed;
+        listed.name = name;
+        listed.shortName = ShortNameOf(entry);
+        listed.folder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        listed.size = (static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow;
+        listing.entries.push_back(listed);
+    } while (FindNextFileW(found, &entry));
+    // A listing cut off in the middle (a network that went away) is no
+    // listing: merging what it gave would leave pages out in silence.
+    const DWORD ended = GetLastError();
+    if (ended != ERROR_NO_MORE_FILES)
+        listing.error = ended;
+    FindClose(found);
+    return listing;
+}
 
 bool Accepts(DWORD attributes, DWORD attribute)
 {
@@ -60,11 +142,13 @@ Text FindEntry(const Text& pattern, DWORD attribute, SearchHandle& search, Entry
             return Text();
         }
     }
+    const std::wstring shortName = ShortNameOf(entry);
     if (names != NULL) {
         names->name = entry.cFileName;
-        names->shortName = entry.cAlternateFileName;
+        names->shortName = shortName;
+        names->folder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     }
-    return SpellableName(entry.cFileName, entry.cAlternateFileName);
+    return SpellableName(entry.cFileName, shortName);
 }
 
 Text FolderBase(const Text& folder)
@@ -104,8 +188,22 @@ int EnumerateSubfolders(const Text& folder, TextArray& folders)
     return static_cast<int>(folders.size());
 }
 
+bool OwnNameMatches(const std::wstring& name, const Text& pattern)
+{
+    // "*.*" names every entry, also one without a dot.
+    const std::wstring wanted = pattern == "*.*" ? L"*" : Upper(ToWide(pattern));
+    return Matches(Upper(name).c_str(), wanted.c_str());
+}
+
+FolderListing ListFolder(const Text& folder, MessagePump pump)
+{
+    FolderListing listing;
+    RunAside([&listing, &folder]() { listing = ListNow(folder); }, pump);
+    return listing;
+}
+
 int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files, std::vector<EntryNames>* listed,
-                   MessagePump pump)
+                   MessagePump pump, FolderListing* whole)
 {
     files.clear();
     if (listed != NULL)
@@ -113,41 +211,27 @@ int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files, st
     const Text base = SearchBase(folder, pattern);
     if (base.empty())
         return -1;
-    SearchHandle search;
-    EntryNames names;
-    DWORD handled = 0;
-    for (Text name = FindEntry(base + pattern, 0, search, &names); !name.empty();
-         name = FindEntry(Text(), 0, search, &names)) {
-        files.push_back(base + name);
+    const FolderListing listing = ListFolder(base, pump);
+    if (whole != NULL)
+        *whole = listing;
+    if (listing.error != ERROR_SUCCESS)
+        return -1;
+    for (const EntryNames& entry : listing.entries) {
+        if (entry.folder || !OwnNameMatches(entry.name, pattern))
+            continue;
+        files.push_back(base + SpellableName(entry.name, entry.shortName));
         if (listed != NULL)
-            listed->push_back(names);
-        // At the first file, then every few milliseconds: often enough that
-        // the window never seems to stand still, and not at every file of
-        // thousands, where looking at the queue (a server call under Wine)
-        // would cost more than the listing itself.
-        const DWORD now = GetTickCount();
-        if (pump != NULL && (files.size() == 1 || now - handled >= kEventsInterval)) {
-            pump();
-            handled = now;
-        }
+            listed->push_back(entry);
     }
-    CloseSearch(search);
     return static_cast<int>(files.size());
 }
 
-std::vector<EntryNames> ListEntryNames(const Text& folder)
+void SetListingHook(void (*hook)(const Text& folder))
 {
-    std::vector<EntryNames> entries;
-    const std::wstring pattern = ToWide(FolderBase(folder)) + L"*";
-    WIN32_FIND_DATAW entry;
-    HANDLE found = FindFirstFileW(pattern.c_str(), &entry);
-    if (found == INVALID_HANDLE_VALUE)
-        return entries;
-    do {
-        const std::wstring name = entry.cFileName;
-        if (name != L"." && name != L"..")
-            entries.push_back({name, entry.cAlternateFileName});
-    } while (FindNextFileW(found, &entry));
-    FindClose(found);
-    return entries;
+    listingHook = hook;
+}
+
+void SetShortNameSeam(std::wstring (*seam)(const std::wstring& name, const std::wstring& shortName))
+{
+    shortNameSeam = seam;
 }

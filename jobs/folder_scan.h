@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sys/message_pump.h"
 #include "sys/text.h"
 
 // One directory search: none (no open search) or the handle that
@@ -18,10 +19,21 @@ struct SearchHandle {
 };
 
 // One entry of a folder by both its names, as the wide listing gives them:
-// its own, and its 8.3 name ("" where it has none).
+// its own, and its 8.3 name ("" where it has none); whether it is a folder,
+// and a file's size.
 struct EntryNames {
     std::wstring name;
     std::wstring shortName;
+    bool folder = false;
+    ULONGLONG size = 0;
+};
+
+// One listing of a folder: every entry but "." and "..", files and folders,
+// in the file system's order; or why the folder could not be listed, told
+// apart from a folder that is empty.
+struct FolderListing {
+    std::vector<EntryNames> entries;
+    DWORD error = ERROR_SUCCESS;  // ERROR_PATH_NOT_FOUND for a folder that is not there
 };
 
 // The name of the next entry that passes the filter, or "" when there is
@@ -46,19 +58,30 @@ Text SearchBase(const Text& folder, const Text& pattern);
 // texts folders then holds.
 int EnumerateSubfolders(const Text& folder, TextArray& folders);
 
-// What lets the window handle its messages during a long listing or run:
-// the window's own, which knows its keys; NULL handles none.
-typedef void (*MessagePump)();
+// True when the entry's own name matches the pattern ("*" any run of
+// characters, "?" one), without regard to case. The system's search also
+// meets an entry by its 8.3 name: "*.pdf" meets 报表.pdf_old, whose 8.3
+// name ends in .PDF.
+bool OwnNameMatches(const std::wstring& name, const Text& pattern);
 
-// Fills files with the full paths of the files in folder that match the
-// pattern, in the file system's order; returns their number, or -1 when the
-// folder's path is too long to search (see SearchBase). Where listed is
-// given, it receives both names of each file beside it. Runs pump once the
-// first file is found, and every few milliseconds after.
+// Lists the folder once (see FolderListing), on a thread of its own while
+// pump lets the window handle its messages: a folder on a NAS that went
+// offline never holds the window. Without a pump, on this thread.
+FolderListing ListFolder(const Text& folder, MessagePump pump = NULL);
+
+// Fills files with the full paths of the files in folder whose own names
+// match the pattern, in the file system's order, from one listing of the
+// folder; returns their number, or -1 when the folder cannot be listed
+// (whole, where given, says why) or its path is too long to search (see
+// SearchBase). Where listed is given, it receives both names of each file
+// beside it; where whole is given, the whole listing.
 int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files,
-                   std::vector<EntryNames>* listed = NULL, MessagePump pump = NULL);
+                   std::vector<EntryNames>* listed = NULL, MessagePump pump = NULL, FolderListing* whole = NULL);
 
-// Every entry of the folder but "." and "..", files and folders, by both
-// names, in one listing; none when it cannot be listed.
-std::vector<EntryNames> ListEntryNames(const Text& folder);
-
+// For tests, run on the listing's own thread: called with the folder before
+// each listing (a test holds it there on a gate), and asked for the 8.3
+// name that a listing or a scan gives each entry (a test makes two meet, as
+// Wine's and a NAS's hashed 8.3 names can, on a volume whose names never
+// do). NULL: none.
+void SetListingHook(void (*hook)(const Text& folder));
+void SetShortNameSeam(std::wstring (*seam)(const std::wstring& name, const std::wstring& shortName));

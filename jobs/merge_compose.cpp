@@ -43,17 +43,18 @@ Text OutputFolder(HWND outputBox, NameCheck* check, Text& failure)
 // again, which thousands of files feel. shortFolder is the form of their
 // folder that the inputs begin with.
 void MergeInputs(const TextArray& files, const std::vector<EntryNames>* listed, const Text& outputPath,
-                 NameCheck* check, MergeNames& names, Text& shortFolder, Text& unreadable, Text& failure)
+                 NameCheck* check, MergeNames& inputs, Text& shortFolder, Text& unreadable, Text& failure)
 {
     const Text target = ShortPath(outputPath);
     const Text::size_type outputSeparator = LastSeparator(outputPath);
     const std::wstring merged = ToWide(outputPath.substr(outputSeparator == Text::npos ? 0 : outputSeparator + 1));
     const Text outputFolder = outputSeparator == Text::npos ? Text() : outputPath.substr(0, outputSeparator + 1);
     const bool byListing = listed != NULL && listed->size() == files.size();
+    NameCheck alone;
+    NameCheck& names = check != NULL ? *check : alone;
     Text folder;
     bool mergedHere = false;
-    FolderAnswers answers;
-    bool answered = false;
+    const FolderAnswers* answers = NULL;
     for (TextArray::size_type i = 0; i < files.size(); ++i) {
         const Text& file = files[i];
         const Text::size_type separator = LastSeparator(file);
@@ -70,38 +71,13 @@ void MergeInputs(const TextArray& files, const std::vector<EntryNames>* listed, 
                 if (!failure.empty())
                     return;
                 mergedHere = SamePath(FolderBase(shortFolder), outputFolder);
-                answered = false;
+                // Who answers to each 8.3 name: the one listing of the folder.
+                answers = &AnswersIn(names, folder);
             }
             const EntryNames& entry = (*listed)[i];
-            Text name = file.substr(separator + 1);
-            if (!entry.shortName.empty()) {
-                // Who answers to each 8.3 name: one listing of the folder.
-                if (!answered)
-                    answers = AnswersOf(ListEntryNames(folder));
-                answered = true;
-                const NameFacts facts = ShortNameFacts(answers, entry);
-                Text shortName;
-                ToAnsi(entry.shortName, shortName);
-                switch (ChooseName(facts)) {
-                case PassShortName:
-                    name = shortName;
-                    break;
-                case PassLongName:
-                    ToAnsi(entry.name, name);
-                    break;
-                case NoNameToPass: {
-                    // Its own name, with "?" for what the code page lacks.
-                    Text shown;
-                    ToAnsi(entry.name, shown);
-                    failure = NoNameReason(shown, shortName, facts, false);
-                    return;
-                }
-                }
-            } else if (name.find('?') != Text::npos) {
-                // Its own name the code page cannot spell, and no other.
-                failure = NoNameReason(name, Text(), {false, 0, false, false}, false);
+            const Text name = InputName(*answers, entry, failure);
+            if (!failure.empty())
                 return;
-            }
             if (!shortFolder.empty())
                 input = FolderBase(shortFolder) + name;
             // The merged file of an earlier run, told by its own name
@@ -112,10 +88,32 @@ void MergeInputs(const TextArray& files, const std::vector<EntryNames>* listed, 
         if (input.empty() && unreadable.empty())
             unreadable = file;
         if (!input.empty() && (target.empty() || !SamePath(input, target))) {
-            names.given.push_back(input);
-            names.shown.push_back(separator == Text::npos ? file : file.substr(separator + 1));
+            inputs.given.push_back(input);
+            inputs.shown.push_back(separator == Text::npos ? file : file.substr(separator + 1));
+            inputs.sizes.push_back(byListing ? (*listed)[i].size : 0);
         }
     }
+}
+
+// Why a row's folder cannot be reached where its path holds a name that the
+// code page cannot spell and that has no 8.3 name to stand for it: the scan
+// gave it "?" for each character the code page lacks. "" otherwise.
+Text UnspellableFolderReason(const Text& folder)
+{
+    // By characters of the code page: a trail byte may be 0x5C, never "?".
+    Text::size_type start = 0;
+    bool unspellable = false;
+    for (Text::size_type i = 0; i <= folder.size();) {
+        if (i == folder.size() || folder[i] == '\\') {
+            if (unspellable)
+                return NoNameReason(folder.substr(start, i - start), Text(), {false, 0, false, false}, true);
+            start = ++i;
+            continue;
+        }
+        unspellable = unspellable || folder[i] == '?';
+        i += IsDBCSLeadByte(static_cast<BYTE>(folder[i])) && i + 1 < folder.size() ? 2 : 1;
+    }
+    return Text();
 }
 
 // The merged file's real path where the folder's own name cannot be spelled
@@ -190,12 +188,15 @@ Text ComposeSteps(MergeJob& job, const Text& directory, const Text& pdftkFolder,
     }
     const int count = static_cast<int>(args.size());
     TextArray parts;
+    std::vector<ULONGLONG> partSizes;  // what each part holds of the inputs
     for (std::size_t step = 0; step < plan.size(); ++step) {
         MergeNames names;
+        ULONGLONG bytes = 0;
         for (int input : plan[step].inputs) {
             names.given.push_back(input < count ? args[input] : parts[input - count]);
-            names.shown.push_back(input < count ? inputs.shown[input]
-                                                : PartName(input - count + 1));
+            names.shown.push_back(input < count ? inputs.shown[input] : PartName(input - count + 1));
+            names.sizes.push_back(input < count ? inputs.sizes[input] : partSizes[input - count]);
+            bytes += names.sizes.back();
         }
         const Text currentDirectory = inFolder ? directory : Text();
         if (step + 1 == plan.size()) {
@@ -208,6 +209,7 @@ Text ComposeSteps(MergeJob& job, const Text& directory, const Text& pdftkFolder,
             if (output.empty())
                 return failure.empty() ? kNoWorkFolder : failure;
             parts.push_back(output);
+            partSizes.push_back(bytes);
             names.output = output;
             job.parts.push_back({MergeCommandLine(pdftkFolder, InputList(names.given), output), currentDirectory,
                                  output, names});
@@ -276,16 +278,22 @@ RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, Text
     NameCheck& check = run.names;
     const Text folder = GetCellText(list, rowHint, ColumnPath);
     // A row that a scan reached through an 8.3 name that another folder has
-    // too is not listed: which of them it found, nothing tells.
-    Text failure;
-    const Text shortFolder = SoundShortPath(check, folder, failure);
+    // too is not listed: which of them it found, nothing tells. Nor is one
+    // whose name the code page cannot spell, on a volume without 8.3 names
+    // ("?" stands for what it lacks, and no real name holds one).
+    Text failure = UnspellableFolderReason(folder);
+    const Text shortFolder = failure.empty() ? SoundShortPath(check, folder, failure) : Text();
     // Where its own path is too long to list, through its sound short form.
     const bool tooLong = ToWide(FolderBase(folder) + kPdfPattern).size() >= MAX_PATH;
+    const Text listedFolder = tooLong && !shortFolder.empty() ? shortFolder : folder;
     std::vector<EntryNames> listed;
+    FolderListing whole;
     files.clear();
-    const bool reachable = !failure.empty() ||
-                           EnumerateFiles(tooLong && !shortFolder.empty() ? shortFolder : folder, kPdfPattern, files,
-                                          &listed, run.pump) >= 0;
+    if (failure.empty() && EnumerateFiles(listedFolder, kPdfPattern, files, &listed, run.pump, &whole) < 0)
+        failure = whole.error != ERROR_SUCCESS ? ListingFailureReason(whole.error, folder) : Text(kFolderTooDeep);
+    // Its 8.3 names are judged by this same listing: no second one.
+    if (failure.empty())
+        KnowListing(check, SearchBase(listedFolder, kPdfPattern), whole.entries);
     // The window handled its messages meanwhile: the row may have moved, or
     // gone. Read after the files were collected: whatever the box and the
     // row hold now.
@@ -297,12 +305,13 @@ RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, Text
     }
     Text outputFailure;
     const Text outputFolder = OutputFolder(outputBox, &check, outputFailure);
-    merge = ComposeMerge(files, folder, GetCellText(list, index, ColumnTitle), outputFolder, run.pdftkFolder, &listed,
-                         &check);
+    if (failure.empty() && outputFailure.empty() && !outputFolder.empty() && SameFolder(folder, outputFolder))
+        failure = kRowIsOutputFolder;
+    if (failure.empty())
+        merge = ComposeMerge(files, folder, GetCellText(list, index, ColumnTitle), outputFolder, run.pdftkFolder,
+                             &listed, &check);
     if (!failure.empty())
         merge.failure = failure;
-    else if (!reachable)
-        merge.failure = kFolderTooDeep;
     else if (!outputFailure.empty())
         merge.failure = outputFailure;
     merge.job.row = row;

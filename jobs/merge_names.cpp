@@ -29,13 +29,9 @@ std::vector<std::size_t> Answering(const FolderAnswers& folder, const std::wstri
     return found;
 }
 
-const FolderAnswers& Listed(NameCheck& check, const Text& folder)
+std::wstring FolderKey(const Text& folder)
 {
-    const std::wstring key = Upper(ToWide(folder));
-    std::map<std::wstring, FolderAnswers>::iterator found = check.folders.find(key);
-    if (found == check.folders.end())
-        found = check.folders.emplace(key, AnswersOf(ListEntryNames(folder))).first;
-    return found->second;
+    return Upper(ToWide(FolderBase(folder)));
 }
 
 // Where each name of a path stands, after its root (a drive, or the server
@@ -101,6 +97,43 @@ NameFacts ShortNameFacts(const FolderAnswers& folder, const EntryNames& entry)
     return facts;
 }
 
+Text InputName(const FolderAnswers& folder, const EntryNames& entry, Text& failure)
+{
+    // Its own name, with "?" for what the code page lacks, where it cannot
+    // spell it.
+    Text own;
+    const bool spellable = ToAnsi(entry.name, own);
+    if (entry.shortName.empty()) {
+        if (!spellable)
+            failure = NoNameReason(own, Text(), {false, 0, false, false}, false);
+        return spellable ? own : Text();
+    }
+    const NameFacts facts = ShortNameFacts(folder, entry);
+    Text shortName;
+    ToAnsi(entry.shortName, shortName);
+    switch (ChooseName(facts)) {
+    case PassShortName: return shortName;
+    case PassLongName: return own;
+    case NoNameToPass: break;
+    }
+    failure = NoNameReason(own, shortName, facts, false);
+    return Text();
+}
+
+const FolderAnswers& AnswersIn(NameCheck& check, const Text& folder)
+{
+    const std::wstring key = FolderKey(folder);
+    std::map<std::wstring, FolderAnswers>::iterator found = check.folders.find(key);
+    if (found == check.folders.end())
+        found = check.folders.emplace(key, AnswersOf(ListFolder(folder, check.pump).entries)).first;
+    return found->second;
+}
+
+void KnowListing(NameCheck& check, const Text& folder, const std::vector<EntryNames>& entries)
+{
+    check.folders[FolderKey(folder)] = AnswersOf(entries);
+}
+
 namespace {
 
 Text WorkOutSoundShortPath(NameCheck& check, const Text& path, Text& failure)
@@ -122,7 +155,7 @@ Text WorkOutSoundShortPath(NameCheck& check, const Text& path, Text& failure)
         if (!MayBeShortName(shortName) && !MayBeShortName(given))
             continue;
         const Text::size_type begin = static_cast<Text::size_type>(static_cast<long>(at.begin) + shift);
-        const FolderAnswers& folder = Listed(check, sound.substr(0, begin));
+        const FolderAnswers& folder = AnswersIn(check, sound.substr(0, begin));
         const std::vector<std::size_t> named = Answering(folder, ToWide(given));
         if (named.empty())
             return Text();
@@ -175,7 +208,7 @@ bool OpensAnother(NameCheck& check, const Text& folder, const Text& name, const 
 {
     if (!MayBeShortName(name))
         return false;
-    const FolderAnswers& answers = Listed(check, folder);
+    const FolderAnswers& answers = AnswersIn(check, folder);
     const std::wstring wide = ToWide(name);
     for (std::size_t entry : Answering(answers, wide)) {
         const std::wstring& own = answers.entries[entry].name;

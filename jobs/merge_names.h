@@ -24,16 +24,27 @@ FolderAnswers AnswersOf(const std::vector<EntryNames>& entries);
 // The facts of the 8.3 name of an entry of that folder.
 NameFacts ShortNameFacts(const FolderAnswers& folder, const EntryNames& entry);
 
+// The name under which a merge passes a listed file of that folder: its 8.3
+// name where that leads to it alone, else its own name; "" where neither
+// may be passed, and failure says why.
+Text InputName(const FolderAnswers& folder, const EntryNames& entry, Text& failure);
+
 // The folders that one run has looked at, each listed once, and the paths
 // it has named, each worked out once: rows share their root and the output
 // folder, and a row's folder is named for its listing and for its inputs.
 struct NameCheck {
-    std::map<std::wstring, FolderAnswers> folders;  // by the folder's upper-cased path
+    std::map<std::wstring, FolderAnswers> folders;  // by the folder's upper-cased path, with its separator
     struct Named {
         Text sound, failure;
     };
     std::map<std::wstring, Named> paths;  // by the path as given, upper-cased
+    MessagePump pump = NULL;              // lets the window handle its messages while a folder is listed
 };
+
+// Who answers to which name in the folder, from its one listing in this
+// run: listed now (see ListFolder), or taken from the listing given.
+const FolderAnswers& AnswersIn(NameCheck& check, const Text& folder);
+void KnowListing(NameCheck& check, const Text& folder, const std::vector<EntryNames>& entries);
 
 // The short form of an existing path as the merge may pass it: as ShortPath
 // gives it where each 8.3 name on the way leads to the folder or file that

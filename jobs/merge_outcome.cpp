@@ -142,7 +142,8 @@ Text InputFailure(const TextArray& lines, TextArray::size_type at, const MergeNa
 
 }  // namespace
 
-Text FailureOfMerge(DWORD exitCode, const Text& printed, const MergeNames& names, OutputObstacle obstacle)
+Text FailureOfMerge(DWORD exitCode, const Text& printed, const MergeNames& names, OutputObstacle obstacle,
+                    const VolumeRoom& room)
 {
     if (exitCode == kDllNotFound)
         return kDllMissing;
@@ -151,13 +152,47 @@ Text FailureOfMerge(DWORD exitCode, const Text& printed, const MergeNames& names
     if (exitCode >= kFirstException)
         return CrashReason(exitCode);
     const TextArray lines = Lines(printed);
+    bool outputFailed = false;
     for (TextArray::size_type i = 0; i < lines.size(); ++i) {
         if (StartsWith(lines[i], kOpenInputFailed) || StartsWith(lines[i], kOpenPdfFailed))
             return InputFailure(lines, i, names);
-        if (StartsWith(lines[i], kOpenOutputFailed))
-            return OutputFailureReason(names.output, obstacle);
+        outputFailed = outputFailed || StartsWith(lines[i], kOpenOutputFailed);
     }
-    return UnnamedFailureReason(exitCode, LastLine(printed));
+    if (outputFailed && obstacle != NothingInTheWay)
+        return OutputFailureReason(names.output, obstacle);
+    if (room.lacking)
+        return NoRoomReason(room.free, room.needed, room.workFolder);
+    if (outputFailed)
+        return OutputFailureReason(names.output, obstacle);
+    return UnnamedFailureReason(exitCode, TellingLine(printed));
+}
+
+bool LacksRoom(ULONGLONG free, ULONGLONG partial, ULONGLONG needed)
+{
+    // Less than a merge's smallest write (its cross-reference table, a
+    // page): full.
+    const ULONGLONG kFull = 64 * 1024;
+    return free < kFull || free + partial < needed;
+}
+
+Text TellingLine(const Text& text)
+{
+    const TextArray lines = Lines(text);
+    Text first;
+    for (const Text& line : lines) {
+        const Text trimmed = Trimmed(line);
+        if (trimmed.empty())
+            continue;
+        Text lower = trimmed;
+        CharLowerBuffA(&lower[0], static_cast<DWORD>(lower.size()));
+        if (Contains(lower, "error") || Contains(lower, "exception"))
+            return trimmed;
+        // pdftk-java's request to report a bug: never what went wrong.
+        if (first.empty() && !Contains(lower, "pdftk-java") && !Contains(lower, "https://") &&
+            !Contains(lower, "steps to reproduce"))
+            first = trimmed;
+    }
+    return first;
 }
 
 Text LastLine(const Text& text)
@@ -172,11 +207,11 @@ Text LastLine(const Text& text)
 }
 
 MergeOutcome OutcomeOfMerge(DWORD exitCode, bool outputWritten, const Text& printed, const MergeNames& names,
-                            OutputObstacle obstacle)
+                            OutputObstacle obstacle, const VolumeRoom& room)
 {
     MergeOutcome outcome = {kStatusFailed, Text(), false};
     if (exitCode != 0) {
-        outcome.reason = FailureOfMerge(exitCode, printed, names, obstacle);
+        outcome.reason = FailureOfMerge(exitCode, printed, names, obstacle, room);
         outcome.discardOutput = outputWritten;
     } else if (!outputWritten) {
         outcome.reason = NothingWrittenReason(LastLine(printed));

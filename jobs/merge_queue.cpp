@@ -323,4 +323,14 @@ void ForgetRow(MergeQueue& queue, RowId row)
         CancelRow(queue, *job);
         job = queue.waiting.erase(job);
     }
+    // One whose start the system refused waits too, to be tried again.
+    for (Running at = queue.running.begin(); at != queue.running.end();) {
+        if ((*at)->job.row != row || (*at)->pdftk) {
+            ++at;
+            continue;
+        }
+        CancelRow(queue, (*at)->job);
+        at = queue.running.erase(at);
+    }
+    KeepSweep(queue);
 }

@@ -3,6 +3,7 @@
 #include "jobs/merge_compose.h"
 #include "jobs/merge_schedule.h"
 #include "jobs/reason_texts.h"
+#include "sys/off_thread.h"
 #include "sys/pdftk_search.h"
 
 std::vector<ChosenRow> EveryRow(HWND list)
@@ -17,15 +18,22 @@ void MergeRows(MergeQueue& queue, const std::vector<ChosenRow>& rows, HWND outpu
 {
     // The rows as they stood when chosen: rows that a scan adds meanwhile
     // wait for the next run, rows that go are left out.
+    if (rows.empty())
+        return;
     const int stops = queue.stops;
     TextArray runOutputs;
     std::vector<RowId> runRows;
     TextArray files;
     // Once per run, not per row: a run of thousands of rows looks for
     // pdftk.exe, and at each folder on the way, no more than a run of one.
+    // Off the window's thread: a PATH entry on a network that is gone holds
+    // the search until the network gives up.
     MergeRunContext run;
-    run.pdftkFolder = FindPdftkFolder();
+    RunAside([&run]() { run.pdftkFolder = FindPdftkFolder(); }, pump);
     run.pump = pump;
+    run.names.pump = pump;
+    if (queue.stops != stops)
+        return;
     // How far the rows have moved since they were chosen (rows inserted or
     // removed above them): where the next row is looked for first.
     int shift = 0;
@@ -56,7 +64,7 @@ void MergeRows(MergeQueue& queue, const std::vector<ChosenRow>& rows, HWND outpu
         const int earlier = EarlierWriter(runOutputs, merge.job.output);
         const int earlierIndex = earlier >= 0 ? RowIndexOf(queue.list, runRows[earlier]) : -1;
         if (earlierIndex >= 0) {
-            FailRow(queue, row, merge.job.rowHint, SameOutputReason(earlierIndex + 1));
+            FailRow(queue, row, merge.job.rowHint, SameOutputReason(GetCellText(queue.list, earlierIndex, ColumnPath)));
         } else {
             runOutputs.push_back(merge.job.output);
             runRows.push_back(row);

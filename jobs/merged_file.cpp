@@ -3,6 +3,7 @@
 #include "jobs/merge_outcome.h"
 #include "jobs/row_status.h"
 #include "sys/paths.h"
+#include "sys/volume_space.h"
 
 namespace {
 
@@ -79,6 +80,25 @@ Text MergedFileAsKnown(const Text& output, const std::wstring& finalPath)
     return separator == Text::npos ? output : LongPath(output.substr(0, separator)) + output.substr(separator);
 }
 
+// What the volume of the step's file has left, once its pdftk has failed:
+// before what pdftk wrote of it goes. The merge needs about its inputs'
+// sizes.
+VolumeRoom RoomFor(const MergePart& part, bool last, const OutputStamp& after, bool written)
+{
+    VolumeRoom room;
+    room.workFolder = !last;
+    const Text::size_type separator = LastSeparator(part.output);
+    ULONGLONG free = 0;
+    if (separator == Text::npos || !FreeBytes(part.output.substr(0, separator + 1), free))
+        return room;
+    const ULONGLONG partial = written ? after.size : 0;
+    for (ULONGLONG size : part.names.sizes)
+        room.needed += size;
+    room.lacking = LacksRoom(free, partial, room.needed);
+    room.free = free + partial;
+    return room;
+}
+
 }  // namespace
 
 bool OutputWritten(const OutputStamp& before, const OutputStamp& marked, const OutputStamp& after)
@@ -114,14 +134,17 @@ StepResult JudgeStepOutput(MergePart part, bool last, const std::wstring& finalP
 {
     // What a reason names is looked up on the disk only when pdftk failed:
     // at every merge's end it would hold up the start of the next.
+    const OutputStamp after = StampOf(part.output);
+    const bool written = OutputWritten(mark.before, mark.marked, after);
     OutputObstacle obstacle = NothingInTheWay;
+    VolumeRoom room;
     if (exitCode != 0) {
         if (last)
             part.names.output = MergedFileAsKnown(part.output, finalPath);
         obstacle = ObstacleAt(part.output);
+        room = RoomFor(part, last, after, written);
     }
-    const bool written = OutputWritten(mark.before, mark.marked, StampOf(part.output));
-    const MergeOutcome outcome = OutcomeOfMerge(exitCode, written, printed, part.names, obstacle);
+    const MergeOutcome outcome = OutcomeOfMerge(exitCode, written, printed, part.names, obstacle, room);
     StepResult result;
     result.done = outcome.status == kStatusDone;
     result.reason = outcome.reason;

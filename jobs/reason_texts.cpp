@@ -8,6 +8,8 @@ const char kNoPdfFiles[] = "目录中没有 PDF 文件";
 const char kFolderTooDeep[] = "目录路径太长，即使用短文件名也无法读取";
 const char kTooManyFiles[] = "PDF 文件太多，命令行过长";
 const char kNoWorkFolder[] = "无法在临时文件夹中建立工作目录";
+const char kRowIsOutputFolder[] =
+    "这一行的目录就是存放目录：合并文件会写进它自己，所以不合并这一行。请另选一个存放目录，或把这一行从列表中移除";
 const char kDllMissing[] = "pdftk.exe 缺少它所需的 DLL，无法启动：请把随 pdftk.exe 提供的所有文件都放在它旁边";
 const char kNotForThisWindows[] =
     "pdftk.exe 不是适用于此 Windows 的程序（或文件已损坏）：请换用适合本机的 pdftk.exe";
@@ -27,6 +29,35 @@ Text HexCode(DWORD code)
 }
 
 }  // namespace
+
+Text ListingFailureReason(DWORD error, const Text& folder)
+{
+    // Not in every SDK's headers.
+    const DWORD kNetworkUnreachable = 1231, kHostUnreachable = 1232, kNoNetOrBadPath = 1203;
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_NOT_READY:
+    case ERROR_BAD_NETPATH:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_UNEXP_NET_ERR:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case kNetworkUnreachable:
+    case kHostUnreachable:
+    case kNoNetOrBadPath:
+        return "找不到目录" + Quoted(folder) +
+               "：它已不存在（被移动、改名或删除），或者它所在的磁盘或网络位置现在无法访问。请确认它还在，再合并";
+    case ERROR_ACCESS_DENIED:
+    case ERROR_NETWORK_ACCESS_DENIED:
+        return "无权读取目录" + Quoted(folder) + "（拒绝访问）：请让管理员给您读取它的权限，再合并";
+    }
+    return "无法读取目录" + Quoted(folder) + "（错误代码 " + std::to_string(static_cast<unsigned long>(error)) + "）";
+}
 
 Text UnreadableFileReason(const Text& file)
 {
@@ -55,9 +86,9 @@ Text AmbiguousNameReason(const Text& shortName)
     return "同一目录中有多个目录的短文件名都是 " + shortName + "，无法确定是哪一个：请给它们改个名字";
 }
 
-Text SameOutputReason(int earlierRowNumber)
+Text SameOutputReason(const Text& earlierFolder)
 {
-    return "与第 " + std::to_string(earlierRowNumber) + " 行的输出文件相同";
+    return "与目录" + Quoted(earlierFolder) + "那一行的输出文件相同，两行会写同一个合并文件，所以不合并这一行：请给其中一个目录改名，或另选存放目录后用“合并此行”单独合并它";
 }
 
 Text PdftkNotFoundReason()
@@ -105,6 +136,31 @@ Text OutputFailureReason(const Text& output, OutputObstacle obstacle)
     case NothingInTheWay: break;
     }
     return start + "存放目录可能不允许写入";
+}
+
+Text SizeText(ULONGLONG bytes)
+{
+    const char* const units[] = {"KB", "MB", "GB", "TB"};
+    if (bytes < 1024)
+        return std::to_string(static_cast<unsigned long long>(bytes)) + " 字节";
+    double size = static_cast<double>(bytes) / 1024;
+    int unit = 0;
+    while (size >= 1024 && unit < 3) {
+        size /= 1024;
+        ++unit;
+    }
+    char text[32];
+    std::snprintf(text, sizeof(text), size < 10 && unit > 0 ? "%.1f %s" : "%.0f %s", size, units[unit]);
+    return text;
+}
+
+Text NoRoomReason(ULONGLONG free, ULONGLONG needed, bool workFolder)
+{
+    Text reason = workFolder ? "临时文件夹所在的磁盘空间不足" : "存放目录所在的磁盘空间不足";
+    reason += "：只剩 " + SizeText(free) + " 可用";
+    if (needed > free)
+        reason += "，这次合并约需 " + SizeText(needed);
+    return reason + (workFolder ? "。请在那个磁盘上腾出空间，再合并" : "。请腾出空间，或另选一个存放目录，再合并");
 }
 
 Text NothingWrittenReason(const Text& line)

@@ -14,6 +14,12 @@ extern const char kNoPdfFiles[];      // the row's folder holds no PDF file
 extern const char kFolderTooDeep[];   // its path is too long, even in its short form
 extern const char kTooManyFiles[];    // its files do not fit on command lines, even in steps
 extern const char kNoWorkFolder[];    // no work folder for the parts of a merge in steps
+// The row's folder is the output folder: its merge would read the merged
+// files of the other rows while they are written.
+extern const char kRowIsOutputFolder[];
+// The row's folder could not be listed: gone or out of reach, refused, or
+// another error of the system (its code).
+Text ListingFailureReason(DWORD error, const Text& folder);
 // A listed file that cannot be reached any more.
 Text UnreadableFileReason(const Text& file);
 // A merged file whose name is the 8.3 name of another entry of the output
@@ -26,8 +32,9 @@ Text NoNameReason(const Text& shown, const Text& shortName, const NameFacts& fac
 // which of them it found, nothing tells.
 Text AmbiguousNameReason(const Text& shortName);
 // A row whose merge would write the file that an earlier row of the same
-// run writes; row numbers count from 1 at the top.
-Text SameOutputReason(int earlierRowNumber);
+// run writes, named by its folder's path (its 目录路径): numbers count in
+// two ways in the list and start again at each scan.
+Text SameOutputReason(const Text& earlierFolder);
 // No pdftk.exe where the tool looks for it.
 Text PdftkNotFoundReason();
 
@@ -51,6 +58,11 @@ Text EncryptedInputReason(const Text& file);
 Text MissingInputReason(const Text& file);
 Text DamagedInputReason(const Text& file);
 Text OutputFailureReason(const Text& output, OutputObstacle obstacle);
+// The volume of the merged file (or of a part, in the tool's work folder)
+// lacks room: how much is free, about how much the merge needs.
+Text NoRoomReason(ULONGLONG free, ULONGLONG needed, bool workFolder);
+// A size as a user reads it: 980 字节, 312 KB, 2.1 MB, 1.4 GB.
+Text SizeText(ULONGLONG bytes);
 // Exit code 0, but no merged file written; with pdftk's last line.
 Text NothingWrittenReason(const Text& line);
 // A failure that has no words of its own: the exit code and pdftk's line.

@@ -287,3 +287,50 @@ bool FileExists(const std::wstring& path)
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+namespace {
+
+// The folder's identity on its volume, held while its handle is open.
+struct FolderIdentity {
+    bool known = false;
+    DWORD volume = 0, high = 0, low = 0;
+};
+
+FolderIdentity IdentityOf(const Text& folder)
+{
+    FolderIdentity identity;
+    // Only its attributes: a folder that others hold open is still known.
+    HANDLE handle = CreateFileW(ToWide(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    if (handle == INVALID_HANDLE_VALUE)
+        return identity;
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileInformationByHandle(handle, &information) &&
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        identity.known = true;
+        identity.volume = information.dwVolumeSerialNumber;
+        identity.high = information.nFileIndexHigh;
+        identity.low = information.nFileIndexLow;
+    }
+    CloseHandle(handle);
+    return identity;
+}
+
+std::wstring WithoutTrailingSeparators(std::wstring path)
+{
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    return path;
+}
+
+}  // namespace
+
+bool SameFolder(const Text& a, const Text& b)
+{
+    const FolderIdentity first = IdentityOf(a), second = IdentityOf(b);
+    if (first.known && second.known)
+        return first.volume == second.volume && first.high == second.high && first.low == second.low;
+    // Where a volume tells no identity: the long forms of the two paths.
+    return SameName(WithoutTrailingSeparators(LongPathOf(ToWide(a))), WithoutTrailingSeparators(LongPathOf(ToWide(b))));
+}

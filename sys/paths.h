@@ -32,6 +32,11 @@ Text TrimSpaces(const Text& text);
 bool SamePath(const Text& a, const Text& b);
 bool SameName(const std::wstring& a, const std::wstring& b);
 
+// True when the two paths name one existing folder, however each spells it:
+// in another case, by 8.3 names, with a trailing separator, or by another
+// way to the same place (a mapped drive and its share).
+bool SameFolder(const Text& a, const Text& b);
+
 // True when the path names an existing file, not a folder.
 bool FileExists(const std::wstring& path);
 

@@ -6,6 +6,8 @@
 
 namespace {
 
+void (*probeHook)(const std::wstring& folder) = NULL;
+
 const wchar_t kPdftk[] = L"\\pdftk.exe";
 // Where the PDFtk Server installer puts pdftk.exe and its libiconv2.dll.
 const wchar_t kServerBin[] = L"\\PDFtk Server\\bin";
@@ -137,6 +139,8 @@ Text FindPdftkFolder()
                      {EnvironmentValue(L"ProgramFiles"), EnvironmentValue(L"ProgramFiles(x86)"),
                       EnvironmentValue(L"ProgramW6432")});
     for (const std::wstring& folder : folders) {
+        if (probeHook != NULL)
+            probeHook(folder);
         if (!FileExists(folder + kPdftk))
             continue;
         // Beside the tool it is named as it always was.
@@ -147,4 +151,9 @@ Text FindPdftkFolder()
             return spelled;
     }
     return Text();
+}
+
+void SetProbeHook(void (*hook)(const std::wstring& folder))
+{
+    probeHook = hook;
 }

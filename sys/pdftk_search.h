@@ -22,3 +22,8 @@ std::vector<std::wstring> PdftkFolders(const std::wstring& toolFolder, const std
 // %ProgramW6432%, spelled for the ANSI calls (the tool's own folder exactly
 // as RunDirectory gives it); "" when there is none.
 Text FindPdftkFolder();
+
+// For tests: called with each folder before it is looked at (a test holds
+// the search there on a gate, as a dead network entry on PATH would hold
+// it); NULL: none. The search runs off the window's thread (see RunAside).
+void SetProbeHook(void (*hook)(const std::wstring& folder));

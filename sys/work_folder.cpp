@@ -13,7 +13,9 @@ const wchar_t kRootName[] = L"Quorvane";
 const wchar_t kLockSuffix[] = L".lock";
 
 Text workFolder;
+bool workFolderMade = false;
 unsigned long workFiles = 0;
+Text (*workFolderNaming)(const Text& folder) = ShortPath;
 
 std::wstring WideRoot()
 {
@@ -96,9 +98,22 @@ Text WorkRoot()
 
 Text WorkFolder()
 {
-    if (workFolder.empty())
-        workFolder = ShortPath(MakeWorkFolder());
+    // Made once: a folder made again for each part would each keep a lock
+    // until the tool ends. Where it was made but has no name the ANSI calls
+    // take, the merges in steps fail with their reason.
+    if (!workFolderMade) {
+        const Text made = MakeWorkFolder();
+        workFolderMade = !made.empty();
+        workFolder = workFolderMade ? workFolderNaming(made) : Text();
+    }
     return workFolder;
+}
+
+void SetWorkFolderNaming(Text (*naming)(const Text& folder))
+{
+    workFolderNaming = naming != NULL ? naming : ShortPath;
+    workFolderMade = false;
+    workFolder.clear();
 }
 
 Text NewWorkFile()

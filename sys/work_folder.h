@@ -10,7 +10,8 @@
 // in its short form; "" when there is no temporary folder.
 Text WorkRoot();
 
-// This tool's folder, made at the first call; "" when it cannot be made.
+// This tool's folder, made at the first call (and once only, even where it
+// cannot be named for the ANSI calls); "" when it cannot be made or named.
 Text WorkFolder();
 
 // A file name in this tool's folder that it has never given out before,
@@ -19,3 +20,9 @@ Text NewWorkFile();
 
 // Removes the folders of tools that no longer run, with what they hold.
 void RemoveLeftoverWork();
+
+// For tests: how the folder, once made, is named for the command lines (its
+// short form by default; NULL puts that back). The folder made so far is
+// forgotten (it stays until the tool ends): the next call makes one, named
+// so.
+void SetWorkFolderNaming(Text (*naming)(const Text& folder));

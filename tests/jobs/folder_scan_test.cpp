@@ -7,6 +7,7 @@
 #include "jobs/folder_scan.h"
 #include "sys/message_pump.h"
 #include "sys/paths.h"
+#include "support/held_call.h"
 #include "support/temp_folder.h"
 #include "support/test_window.h"
 
@@ -111,7 +112,7 @@ TEST_CASE_FIXTURE(ScanFixture, "EnumerateFiles lists the matching files directly
     CHECK(deeper == TextArray{root / "a.b\\deep.pdf"});
 }
 
-TEST_CASE("scans of an empty, a missing and an unreadable folder find nothing")
+TEST_CASE("an empty folder lists nothing; a missing one fails, and says why")
 {
     TempFolder root;
     std::string empty = root.MakeFolder("empty");
@@ -122,18 +123,28 @@ TEST_CASE("scans of an empty, a missing and an unreadable folder find nothing")
     struct Case {
         const char* name;
         std::string folder;
+        int count;
+        bool listed;  // the listing succeeded, though it found no file
     } cases[] = {
-        {"empty folder", empty},
-        {"missing folder", root / "missing"},
-        {"a file, not a folder", file},
-        {"folders only, one named like a PDF", root / "holds folders only"},
+        {"empty folder", empty, 0, true},
+        {"missing folder", root / "missing", -1, false},
+        {"a file, not a folder", file, -1, false},
+        {"folders only, one named like a PDF", root / "holds folders only", 0, true},
     };
     for (const Case& c : cases) {
         INFO(std::string(c.name));
         TextArray files = {"old"};
-        CHECK(EnumerateFiles(c.folder, "*.pdf", files) == 0);
+        FolderListing whole;
+        whole.error = 12345;
+        CHECK(EnumerateFiles(c.folder, "*.pdf", files, NULL, NULL, &whole) == c.count);
         CHECK(files.empty());
+        CHECK((whole.error == ERROR_SUCCESS) == c.listed);
+        CHECK(ListFolder(c.folder).error == whole.error);
     }
+    // A folder that is gone is told apart from one the system refuses
+    // (Wine, running as root here, refuses none: the words for each error
+    // are a table of their own).
+    CHECK(ListFolder(root / "missing").error == ERROR_PATH_NOT_FOUND);
     for (size_t i = 0; i < 3; ++i) {
         INFO(std::string(cases[i].name));
         TextArray folders = {"old"};
@@ -254,29 +265,13 @@ void Pump()
     DispatchWaitingMessages(NULL);
 }
 
-bool ThreadMessageWaiting(UINT message)
-{
-    MSG msg;
-    return PeekMessageA(&msg, NULL, message, message, PM_REMOVE) != 0;
-}
+// While it stands, every listing is held at the test's gate first.
+struct ListingsHeld {
+    ListingsHeld() { SetListingHook([](const Text&) { HeldCall::Hold(); }); }
+    ~ListingsHeld() { SetListingHook(NULL); }
+};
 
 }  // namespace
-
-TEST_CASE("EnumerateFiles lets the window handle its messages only once a file is found")
-{
-    TempFolder root;
-    std::string empty = root.MakeFolder("empty");
-    root.MakeFile("a.pdf");
-    TextArray files;
-
-    PostThreadMessageA(GetCurrentThreadId(), WM_APP + 2, 0, 0);
-    EnumerateFiles(empty, "*.pdf", files, NULL, Pump);
-    CHECK(ThreadMessageWaiting(WM_APP + 2));
-
-    PostThreadMessageA(GetCurrentThreadId(), WM_APP + 2, 0, 0);
-    EnumerateFiles(root.path(), "*.pdf", files, NULL, Pump);
-    CHECK_FALSE(ThreadMessageWaiting(WM_APP + 2));
-}
 
 TEST_CASE("names the code page cannot spell are listed under names that reach them")
 {
@@ -315,4 +310,63 @@ TEST_CASE("names the code page cannot spell are listed under names that reach th
     std::sort(fileNames.begin(), fileNames.end());
     CHECK(fileNames == std::vector<std::wstring>{L"plain.pdf", L"ü€.pdf"});
     CHECK(std::count(files.begin(), files.end(), cafe + "\\plain.pdf") == 1);
+}
+
+TEST_CASE("a file is listed by its own name only, never because its 8.3 name matches")
+{
+    const struct {
+        const wchar_t* name;
+        const char* pattern;
+        bool matches;
+    } cases[] = {
+        {L"一.pdf", "*.pdf", true},
+        {L"扫描页2197.PDF", "*.pdf", true},
+        {L"二.pdf_old", "*.pdf", false},
+        {L"三.pdfx", "*.pdf", false},
+        {L"报表.pdf.bak", "*.pdf", false},
+        {L"报表.bak.pdf", "*.pdf", true},
+        {L".pdf", "*.pdf", true},
+        {L"pdf", "*.pdf", false},
+        {L"无扩展名", "*.*", true},
+        {L"a.b", "?.?", true},
+        {L"ab.b", "?.?", false},
+    };
+    for (const auto& c : cases) {
+        INFO(std::string(c.pattern));
+        CAPTURE(c.matches);
+        CHECK(OwnNameMatches(c.name, c.pattern) == c.matches);
+    }
+
+    // A kept copy and a file of another kind beside the pages: Windows (NTFS
+    // with 8.3 names), a NAS's Samba and Wine all meet them by their 8.3
+    // names, which end in .PDF.
+    TempFolder root;
+    for (const wchar_t* name : {L"一.pdf", L"二.pdf", L"二.pdf_old", L"三.pdfx", L"四.PDF"})
+        root.MakeFileW(name);
+    TextArray files;
+    std::vector<EntryNames> listed;
+    REQUIRE(EnumerateFiles(root.path(), "*.pdf", files, &listed) == 3);
+    TextArray expected;
+    for (const std::string& name : NamesInDirectoryOrder(root.path(), "*", false)) {
+        if (name == "一.pdf" || name == "二.pdf" || name == "四.PDF")
+            expected.push_back(root / name);
+    }
+    CHECK(files == expected);
+    for (const EntryNames& entry : listed)
+        CHECK_FALSE(entry.folder);
+}
+
+TEST_CASE("a listing held on a slow folder lets the window answer, then lists the folder")
+{
+    TempFolder root;
+    root.MakeFile("扫描页1.pdf");
+    root.MakeFile("扫描页2.pdf");
+    TestWindow window;
+    HeldCall held;
+    ListingsHeld hold;
+    held.AskWindow(window.handle());
+    TextArray files;
+    CHECK(EnumerateFiles(root.path(), "*.pdf", files, NULL, Pump) == 2);
+    CHECK(held.WindowAnswered());
+    CHECK(Sorted(files) == TextArray{root / "扫描页1.pdf", root / "扫描页2.pdf"});
 }

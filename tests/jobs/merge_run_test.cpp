@@ -16,6 +16,7 @@
 #include "jobs/folder_list.h"
 #include "jobs/merge_compose.h"
 #include "jobs/merge_run.h"
+#include "jobs/reason_texts.h"
 #include "support/gate.h"
 #include "support/pdftk_double.h"
 #include "support/row_statuses.h"
@@ -334,29 +335,43 @@ TEST_CASE_FIXTURE(MergeFixture, "a second run starts every row again and rewrite
     CHECK(Reason(0) == "");
 }
 
-TEST_CASE_FIXTURE(MergeFixture, "the file that a merge writes is never one of its own inputs")
+TEST_CASE("a row whose folder is the output folder gets no merge, however the box names it")
 {
-    REQUIRE(window != NULL);
-    InstallPdftk();
-    // An earlier run wrote Reports.pdf into the folder itself; the box
-    // names that folder in another spelling.
-    const std::string folder = AddRow("Reports", {"a.pdf", "reports.pdf", "Reports.pdf.pdf"});
-    std::string box = folder;
-    CharUpperA(&box[0]);
-    SetControlText(window, 编辑框2, box);
-
-    RunToEnd();
-    std::vector<DoubleCall> calls = log.Calls();
-    REQUIRE(calls.size() == 1);
-    std::vector<std::string> inputs(calls[0].args.begin() + 1, calls[0].args.end() - 3);
-    std::vector<std::string> expected;
-    for (const std::string& file : PdfsInDirectoryOrder(folder)) {
-        if (file != Short(folder + "\\reports.pdf"))
-            expected.push_back(file);
+    const struct {
+        const char* name;
+        std::string (*spell)(const std::string& folder);
+    } cases[] = {
+        {"as the scan gave it", [](const std::string& folder) { return folder; }},
+        {"in another case",
+         [](const std::string& folder) {
+             std::string upper = folder;
+             CharUpperA(&upper[0]);
+             return upper;
+         }},
+        {"by its 8.3 form", [](const std::string& folder) { return Short(folder); }},
+        {"with a trailing separator", [](const std::string& folder) { return folder + "\\"; }},
+    };
+    for (const auto& c : cases) {
+        INFO(std::string(c.name));
+        MergeFixture f;
+        REQUIRE(f.window != NULL);
+        f.InstallPdftk();
+        // The user keeps the merged files in a folder beside the scanned
+        // volumes, and scans their common root.
+        const std::string kept = f.AddRow("合并结果", {"卷一.pdf"});
+        f.AddRow("卷一", {"扫描页1.pdf", "扫描页2.pdf"});
+        f.AddRow("卷二", {"扫描页1.pdf"});
+        const std::string box = c.spell(kept);
+        REQUIRE(!box.empty());
+        SetControlText(f.window, 编辑框2, box);
+        f.RunToEnd();
+        CHECK(f.Statuses() == std::vector<std::string>{"处理失败", "已处理", "已处理"});
+        CHECK(f.Reason(0).find("存放目录") != std::string::npos);
+        const std::vector<DoubleCall> calls = f.log.Calls();
+        CHECK(calls.size() == 2);
+        for (const DoubleCall& call : calls)
+            CHECK(call.args.back() != Short(kept) + "\\合并结果.pdf");
     }
-    CHECK(expected.size() == 2);
-    CHECK(inputs == expected);
-    CHECK(calls[0].args.back() == Short(box) + "\\Reports.pdf");
 }
 
 TEST_CASE_FIXTURE(MergeFixture, "no more merges run at once than there are places, and all of them end")
@@ -405,7 +420,9 @@ TEST_CASE_FIXTURE(MergeFixture, "two rows with one output file never merge at th
     AddRowFor(b, "2020");
     Run();
     CHECK(Statuses() == std::vector<std::string>{"处理中", "处理失败"});
-    CHECK(Reason(1) == "与第 1 行的输出文件相同");
+    // Named by the earlier row's folder, which the user finds in 目录路径.
+    CHECK(Reason(1) == SameOutputReason(a));
+    CHECK(Reason(1).find("“" + a + "”") != std::string::npos);
     // The second root scanned again, and a run while the first merge still
     // writes: the new row waits for the file rather than writing it at the
     // same time.

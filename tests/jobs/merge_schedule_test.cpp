@@ -64,5 +64,8 @@ TEST_CASE("the earlier row of a run that writes the same file")
         CHECK(EarlierWriter(run, c.output) == c.earlier);
     }
     CHECK(EarlierWriter({}, "C:\\out\\2020.pdf") == -1);
-    CHECK(SameOutputReason(3) == "与第 3 行的输出文件相同");
+    // The earlier row by its folder's path: row numbers count in two ways
+    // and start again at each scan.
+    CHECK(SameOutputReason("D:\\扫描\\2020") ==
+          "与目录“D:\\扫描\\2020”那一行的输出文件相同，两行会写同一个合并文件，所以不合并这一行：请给其中一个目录改名，或另选存放目录后用“合并此行”单独合并它");
 }

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 
@@ -66,4 +68,48 @@ TEST_CASE("a start removes the folders of ended tools, never one whose lock is h
         DeleteFileA((folder + ".lock").c_str());
         RemoveTree(folder);
     }
+}
+
+namespace {
+
+// The folders in the work root that this process made.
+int OwnWorkFolders()
+{
+    char prefix[16];
+    std::snprintf(prefix, sizeof(prefix), "%lx", GetCurrentProcessId());
+    int count = 0;
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((WorkRoot() + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return 0;
+    do {
+        const std::string name = entry.cFileName;
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+            (name == prefix || name.compare(0, std::strlen(prefix) + 1, std::string(prefix) + "-") == 0))
+            ++count;
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return count;
+}
+
+// No name that the ANSI calls take: a temporary folder whose name the code
+// page cannot spell, on a volume without 8.3 names.
+Text Unnamed(const Text&)
+{
+    return Text();
+}
+
+}  // namespace
+
+TEST_CASE("the work folder is made once, also where it cannot be named")
+{
+    const int before = OwnWorkFolders();
+    SetWorkFolderNaming(Unnamed);
+    for (int i = 0; i < 3; ++i) {
+        CHECK(WorkFolder() == "");
+        CHECK(NewWorkFile() == "");
+    }
+    CHECK(OwnWorkFolders() == before + 1);
+    SetWorkFolderNaming(NULL);
+    CHECK(!WorkFolder().empty());
 }

@@ -267,7 +267,7 @@ void Pump()
 
 // While it stands, every listing is held at the test's gate first.
 struct ListingsHeld {
-    ListingsHeld() { SetListingHook([](const Text&) { HeldCall::Hold(); }); }
+    ListingsHeld() { SetListingHook([](const Text& folder) { HeldCall::Hold(folder); }); }
     ~ListingsHeld() { SetListingHook(NULL); }
 };
 
@@ -364,7 +364,7 @@ TEST_CASE("a listing held on a slow folder lets the window answer, then lists th
     TestWindow window;
     HeldCall held;
     ListingsHeld hold;
-    held.AskWindow(window.handle());
+    held.WhileHeld(window.handle());
     TextArray files;
     CHECK(EnumerateFiles(root.path(), "*.pdf", files, NULL, Pump) == 2);
     CHECK(held.WindowAnswered());

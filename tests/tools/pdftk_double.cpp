@@ -16,7 +16,7 @@
 //   nowrite     write nothing
 //   write       write the output file whatever the exit code (as pdftk 2.02
 //               may on an internal error)
-//   error TEXT  print TEXT on standard error
+//   error TEXT  print TEXT on standard error; each such line in turn
 //   fail NAME N end with N, writing nothing, only when the first input is
 //               the file NAME of that folder (by its long name)
 // An input given by a relative name (.\name) is found from the double's
@@ -140,8 +140,11 @@ Orders ReadOrders(const std::vector<std::wstring>& args)
             orders.write = false;
         else if (word == "write")
             orders.writeAnyway = true;
-        else if (word == "error")
-            std::getline(file >> std::ws, orders.error);
+        else if (word == "error") {
+            std::string line;
+            std::getline(file >> std::ws, line);
+            orders.error += line + "\n";
+        }
     }
     return orders;
 }
@@ -234,7 +237,7 @@ int main()
     if (orders.sleepMs > 0)
         Sleep(orders.sleepMs);
     if (!orders.error.empty())
-        std::fprintf(stderr, "%s\n", orders.error.c_str());
+        std::fprintf(stderr, "%s", orders.error.c_str());
     const bool write = orders.writeAnyway || (orders.write && orders.exitCode == 0);
     if (write && args.size() > 1 && !WriteOutput(args.back()))
         return 101;

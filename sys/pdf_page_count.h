@@ -27,8 +27,9 @@ class PdfBytes {
 public:
     virtual ~PdfBytes() {}
     virtual std::int64_t Size() const = 0;
-    // Copies up to n bytes from offset into buffer; how many it copied,
-    // fewer only at the end of the file or where reading failed.
+    // Copies up to n bytes from offset into buffer; how many it copied:
+    // fewer at the end of the file or where reading failed (0 there), or
+    // as many as it hands out at a time (the reader asks again for more).
     virtual size_t ReadAt(std::int64_t offset, char* buffer, size_t n) const = 0;
 };
 

@@ -1,11 +1,11 @@
 #pragma once
 // The tokens and values of PDF syntax, read from untrusted bytes within the
-// budget of sys/pdf_page_count.h: what the page count reader needs, and no
+// budget of sys/pdf_bytes.h: what the page count reader needs, and no
 // more (no streams, no object streams, no encryption).
 #include <cstdint>
 #include <string>
 
-#include "sys/pdf_page_count.h"
+#include "sys/pdf_bytes.h"
 
 // The bytes of the file through a window, every read counted against the
 // budget.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "jobs/folder_list.h"
+#include "jobs/row_status.h"
 #include "sys/newer_calls.h"
 #include "sys/paths.h"
 
@@ -39,8 +40,8 @@ TTTOOLINFOW ToolOf(HWND list, const std::wstring& text)
     return tool;
 }
 
-// The reason of the failed row under the point of the list, "" elsewhere.
-std::wstring ReasonAt(HWND list, const RowTip& state, POINT point)
+// What the tip says over the row under the point of the list.
+std::wstring TipAt(HWND list, const RowTip& state, POINT point)
 {
     const MergeQueue* merges = state.window->merges.get();
     if (merges == NULL)
@@ -50,7 +51,7 @@ std::wstring ReasonAt(HWND list, const RowTip& state, POINT point)
     const int row = static_cast<int>(SendMessageW(list, LVM_SUBITEMHITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
     if (row < 0 || hit.iItem < 0 || !(hit.flags & LVHT_ONITEM))
         return std::wstring();
-    return ToWide(FailureReason(*merges, RowIdAt(list, hit.iItem)));
+    return RowTipText(*merges, list, hit.iItem);
 }
 
 // A tip of another row goes at once; the new text shows once the pointer
@@ -72,7 +73,7 @@ void ShowReason(HWND list, RowTip& state, const std::wstring& reason)
 void FollowPointer(HWND list, RowTip& state, LPARAM position)
 {
     POINT point = {static_cast<short>(LOWORD(position)), static_cast<short>(HIWORD(position))};
-    ShowReason(list, state, ReasonAt(list, state, point));
+    ShowReason(list, state, TipAt(list, state, point));
     // Told when the pointer leaves the list, however fast it goes.
     TRACKMOUSEEVENT leave = {sizeof(leave), TME_LEAVE, list, 0};
     TrackMouseEvent(&leave);
@@ -132,13 +133,33 @@ void AnswerListInfoTip(const MergeQueue& merges, NMHDR* header)
 {
     if (header->code == LVN_GETINFOTIPA) {
         NMLVGETINFOTIPA& tip = *reinterpret_cast<NMLVGETINFOTIPA*>(header);
-        if (!FailureReason(merges, RowIdAt(merges.list, tip.iItem)).empty() && tip.pszText != NULL &&
-            tip.cchTextMax > 0)
+        if (!RowTipText(merges, merges.list, tip.iItem).empty() && tip.pszText != NULL && tip.cchTextMax > 0)
             tip.pszText[0] = '\0';
     } else if (header->code == LVN_GETINFOTIPW) {
         NMLVGETINFOTIPW& tip = *reinterpret_cast<NMLVGETINFOTIPW*>(header);
-        if (!FailureReason(merges, RowIdAt(merges.list, tip.iItem)).empty() && tip.pszText != NULL &&
-            tip.cchTextMax > 0)
+        if (!RowTipText(merges, merges.list, tip.iItem).empty() && tip.pszText != NULL && tip.cchTextMax > 0)
             tip.pszText[0] = L'\0';
     }
+}
+
+Text MergedSummary(int inputs, int pages)
+{
+    Text summary = "已合并 " + std::to_string(inputs) + " 个 PDF 文件";
+    if (pages >= 0)
+        summary += "，共 " + std::to_string(pages) + " 页";
+    return summary;
+}
+
+std::wstring RowTipText(const MergeQueue& merges, HWND list, int row)
+{
+    const RowId id = RowIdAt(list, row);
+    const Text reason = FailureReason(merges, id);
+    if (!reason.empty())
+        return ToWide(reason);
+    if (GetCellText(list, row, ColumnStatus) != kStatusDone)
+        return std::wstring();
+    const MergedFile merged = MergedFileOf(merges, id);
+    if (merged.path.empty())
+        return std::wstring();
+    return ToWide(MergedSummary(merged.inputs, merged.pages)) + L"\r\n" + merged.path;
 }

@@ -259,6 +259,7 @@ RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& ti
     MergeInputs(files, listed, merge.job.output, check, merge.job.names, shortFolder, unreadable, merge.failure);
     if (!merge.failure.empty())
         return merge;
+    merge.job.inputs = static_cast<int>(merge.job.names.given.size());
     if (!unreadable.empty())
         merge.failure = UnreadableFileReason(unreadable);
     else if (merge.job.names.given.empty())

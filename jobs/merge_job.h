@@ -38,6 +38,9 @@ struct MergeJob {
     // is renamed to it once pdftk has succeeded. Empty otherwise.
     std::wstring finalPath;
     MergeNames names;
+    // How many of the folder's files the merge passes, whatever steps it
+    // takes: what the row tells of its merged file.
+    int inputs = 0;
 };
 
 // The number of pdftk runs of the job, and the one of a step counted from 0:

@@ -37,9 +37,19 @@ void EndRow(MergeQueue& queue, MergeJob& job, const StepResult& result)
 {
     if (result.done) {
         queue.failures.erase(job.row);
-        queue.written[job.row] = result.written;
+        MergedFile& merged = queue.written[job.row];
+        merged.path = result.written;
+        merged.inputs = job.inputs;
+        merged.pages = result.pages;
     } else {
         queue.failures[job.row] = result.reason;
+        // Its file stays where it was, but what it holds is no longer this
+        // row's to tell.
+        std::map<RowId, MergedFile>::iterator merged = queue.written.find(job.row);
+        if (merged != queue.written.end()) {
+            merged->second.inputs = 0;
+            merged->second.pages = -1;
+        }
     }
     SetRowStatus(queue, job, result.done ? kStatusDone : kStatusFailed);
     ++queue.tally.ended;
@@ -237,8 +247,18 @@ std::wstring WrittenFile(const MergeQueue& queue, RowId row)
 {
     // Its long form only when asked: looking every folder of the path up at
     // each merge's end would hold up the start of the next.
-    std::map<RowId, std::wstring>::const_iterator found = queue.written.find(row);
-    return found == queue.written.end() ? std::wstring() : LongPathOf(found->second);
+    std::map<RowId, MergedFile>::const_iterator found = queue.written.find(row);
+    return found == queue.written.end() ? std::wstring() : LongPathOf(found->second.path);
+}
+
+MergedFile MergedFileOf(const MergeQueue& queue, RowId row)
+{
+    std::map<RowId, MergedFile>::const_iterator found = queue.written.find(row);
+    if (found == queue.written.end() || found->second.inputs == 0)
+        return MergedFile();
+    MergedFile merged = found->second;
+    merged.path = LongPathOf(merged.path);
+    return merged;
 }
 
 bool OnMergeEnded(MergeQueue& queue, LPARAM notice)

@@ -37,6 +37,14 @@ struct MergeTally {
     int cancelled = 0;  // stopped while they waited
 };
 
+// The merged file of a row: where it is, how many of the folder's files
+// went in, and its pages (-1: unknown, and never guessed).
+struct MergedFile {
+    std::wstring path;
+    int inputs = 0;
+    int pages = -1;
+};
+
 struct MergeQueue {
     HWND window = NULL;  // receives kMergeEndedMessage and the sweep timer
     HWND list = NULL;
@@ -44,9 +52,9 @@ struct MergeQueue {
     std::vector<MergeJob> waiting;  // in the order the runs reached them
     std::list<std::unique_ptr<RunningMerge>> running;
     std::map<RowId, Text> failures;  // why a row failed
-    // The file that the row's last successful merge wrote, under its real
-    // name.
-    std::map<RowId, std::wstring> written;
+    // What the row's last successful merge wrote (under its real name),
+    // and what it holds: kept until the row goes or merges again.
+    std::map<RowId, MergedFile> written;
     MergeTally tally;
     LPARAM nextNotice = 1;
     bool sweeping = false;  // the sweep timer is set
@@ -78,6 +86,9 @@ void FailRow(MergeQueue& queue, RowId row, int rowHint, const Text& reason);
 Text FailureReason(const MergeQueue& queue, RowId row);
 // The file that the row's last successful merge wrote, "" when none has.
 std::wstring WrittenFile(const MergeQueue& queue, RowId row);
+// What the row's merged file holds, for a row whose last merge succeeded;
+// the path under its real name. None (an empty path) otherwise.
+MergedFile MergedFileOf(const MergeQueue& queue, RowId row);
 
 // The handler of kMergeEndedMessage: writes the ended step's status and
 // starts what follows and what waits. False when there was nothing to do

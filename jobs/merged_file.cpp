@@ -3,6 +3,7 @@
 #include "jobs/merge_outcome.h"
 #include "jobs/row_status.h"
 #include "sys/paths.h"
+#include "sys/pdf_page_count.h"
 #include "sys/volume_space.h"
 
 namespace {
@@ -99,6 +100,18 @@ VolumeRoom RoomFor(const MergePart& part, bool last, const OutputStamp& after, b
     return room;
 }
 
+// The merged file's page count, read from the file itself once pdftk has
+// ended; none where it changed meanwhile (another program wrote it while
+// it was read: size or time other than pdftk left them).
+int PagesOfMerged(const std::wstring& file, const OutputStamp& left)
+{
+    const int pages = PageCountOfFile(file);
+    const OutputStamp now = StampOf(SpellablePath(file));
+    if (!now.exists || now.size != left.size || CompareFileTime(&now.written, &left.written) != 0)
+        return -1;
+    return pages;
+}
+
 }  // namespace
 
 bool OutputWritten(const OutputStamp& before, const OutputStamp& marked, const OutputStamp& after)
@@ -165,6 +178,7 @@ StepResult JudgeStepOutput(MergePart part, bool last, const std::wstring& finalP
         return result;
     }
     result.written = finalPath.empty() ? ToWide(part.output) : finalPath;
+    result.pages = PagesOfMerged(result.written, after);
     return result;
 }
 

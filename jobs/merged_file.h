@@ -48,6 +48,7 @@ struct StepResult {
     bool done = false;
     Text reason;
     std::wstring written;  // the merged file, for the last step that is done
+    int pages = -1;        // its page count, -1 where it cannot be read (see PageCountOf)
 };
 // part is the step's; last when it writes the merged file, whose real name
 // is finalPath where it must be renamed; exitCode and printed are what its

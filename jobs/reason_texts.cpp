@@ -140,18 +140,22 @@ Text OutputFailureReason(const Text& output, OutputObstacle obstacle)
 
 Text SizeText(ULONGLONG bytes)
 {
-    const char* const units[] = {"KB", "MB", "GB", "TB"};
     if (bytes < 1024)
         return std::to_string(static_cast<unsigned long long>(bytes)) + " 字节";
-    double size = static_cast<double>(bytes) / 1024;
+    // Rounded, in whole numbers of the unit: whole KB; one decimal below
+    // 10 of a larger unit, none above.
+    const char* const units[] = {"KB", "MB", "GB", "TB"};
     int unit = 0;
-    while (size >= 1024 && unit < 3) {
-        size /= 1024;
+    ULONGLONG scale = 1024;
+    while (unit < 3 && bytes >= scale * 1024 - scale / 2) {
+        scale *= 1024;
         ++unit;
     }
-    char text[32];
-    std::snprintf(text, sizeof(text), size < 10 && unit > 0 ? "%.1f %s" : "%.0f %s", size, units[unit]);
-    return text;
+    const ULONGLONG tenths = (bytes * 10 + scale / 2) / scale;
+    const Text whole = std::to_string(static_cast<unsigned long long>(tenths / 10));
+    if (tenths >= 100 || unit == 0)
+        return std::to_string(static_cast<unsigned long long>((tenths + 5) / 10)) + " " + units[unit];
+    return whole + "." + std::to_string(static_cast<unsigned long long>(tenths % 10)) + " " + units[unit];
 }
 
 Text NoRoomReason(ULONGLONG free, ULONGLONG needed, bool workFolder)

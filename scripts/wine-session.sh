@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts and ends the Wine session that the tests run in.
-#   wine-session.sh start PREFIX   boot PREFIX, start Xvfb where there is no display
+#   wine-session.sh start PREFIX   boot PREFIX, start Xvfb where there is no display,
+#                                  map Q: (a folder of the tests) and S: (a small volume)
 #   wine-session.sh stop PREFIX    end wineserver and the Xvfb started here
 # The session's display is kept in PREFIX.session for scripts/wine-run.sh.
 set -euo pipefail
@@ -26,8 +27,21 @@ start)
   drive="$WINEPREFIX-drive-q"
   rm -rf "$drive"
   mkdir -p "$drive"
-  if [ "$(readlink "$WINEPREFIX/dosdevices/q:" || true)" != "$drive" ]; then
-    ln -sfn "$drive" "$WINEPREFIX/dosdevices/q:"
+  # Drive S: is a small volume that fills up, as a USB stick or a NAS
+  # share does: a tmpfs of 400 KB (mounting it needs root).
+  small="$WINEPREFIX-drive-s"
+  mountpoint -q "$small" 2>/dev/null && umount "$small"
+  mkdir -p "$small"
+  mount -t tmpfs -o size=400k quorvane-small "$small" 2>>"$log" ||
+    echo "wine session: no small volume for drive S: (mounting a tmpfs needs root; see $log)" >&2
+  relinked=
+  for link in "q:=$drive" "s:=$small"; do
+    if [ "$(readlink "$WINEPREFIX/dosdevices/${link%%=*}" || true)" != "${link#*=}" ]; then
+      ln -sfn "${link#*=}" "$WINEPREFIX/dosdevices/${link%%=*}"
+      relinked=1
+    fi
+  done
+  if [ -n "$relinked" ]; then
     stop_wine
     boot_prefix "$log" unmanaged
   fi
@@ -38,6 +52,8 @@ stop)
   [ -f "$session" ] && . "$session"
   [ -n "${DISPLAY:-}" ] && export DISPLAY
   end_session
+  small="$WINEPREFIX-drive-s"
+  mountpoint -q "$small" 2>/dev/null && umount "$small"
   rm -f "$session"
   echo "wine session down"
   ;;

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "app/merge_window.h"
+#include "jobs/folder_scan.h"
 #include "support/gate.h"
+#include "support/held_call.h"
 #include "support/menu_script.h"
 
 namespace {
@@ -381,4 +383,54 @@ TEST_CASE_FIXTURE(ListWindow, "a row removed while 合并 reaches the rows is ne
     RunToEnd();
     CHECK(Titles() == std::vector<std::string>{"第一卷", "第二卷", "第三卷", "第四卷"});
     CHECK(TitlesWritten(log.Calls()) == Sorted({"第一卷", "第二卷", "第三卷", "第四卷"}));
+}
+
+namespace {
+
+// Every listing of a row's folder meets the test's held calls first.
+struct ListingsHeld {
+    ListingsHeld() { SetListingHook([](const Text& folder) { HeldCall::Hold(folder); }); }
+    ~ListingsHeld() { SetListingHook(NULL); }
+};
+
+}  // namespace
+
+TEST_CASE_FIXTURE(ListWindow, "停止等待的合并 while 合并 reaches its first row and none waits yet: no row is reached")
+{
+    AddRows({"第一卷", "第二卷", "第三卷"});
+    // The first row's folder lies on a slow share: 合并 is still reaching
+    // the rows, and none reads 等待中.
+    HeldCall held("第一卷");
+    ListingsHeld hold;
+    std::vector<MenuItemSeen> seen;
+    held.WhileHeld(window, [&] { seen = Choose(-1, kListStopWaiting); });
+    Click(按钮2);
+    CHECK(held.WindowAnswered());
+    CheckItems(seen, kListMenu, {true, false, false});
+    REQUIRE(WaitForMerges(window));
+    CHECK(Statuses() == std::vector<std::string>{"", "", ""});
+    CHECK(log.Calls().empty());
+}
+
+TEST_CASE_FIXTURE(ListWindow, "重新合并失败的行 given while 合并 mends those rows chooses its rows when it starts")
+{
+    AddRows({"第一卷", "第二卷"});
+    pdftk.reset();
+    RunToEnd();
+    REQUIRE(Statuses() == std::vector<std::string>{"处理失败", "处理失败"});
+    InstallPdftk();
+    // While 合并 reaches the first row (it still reads 处理失败), the user
+    // asks for the failed rows to be merged again; the run merges both, and
+    // the first one's merge has ended before the run goes past the second.
+    HeldCall first("第一卷"), second("第二卷");
+    ListingsHeld hold;
+    first.WhileHeld(window, [&] { Choose(-1, kListMergeFailed); });
+    second.WhileHeld(window, nullptr, [&] { return GetCellText(list, 0, ColumnStatus) == "已处理"; });
+    Click(按钮2);
+    CHECK(first.WindowAnswered());
+    CHECK(second.WindowAnswered());
+    REQUIRE(WaitForMerges(window));
+    CHECK(Statuses() == std::vector<std::string>{"已处理", "已处理"});
+    // Once each: the rows had mended by the time it started.
+    CHECK(TitlesWritten(log.Calls()) == Sorted({"第一卷", "第二卷"}));
 }

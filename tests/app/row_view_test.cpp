@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/merge_window.h"
+#include "app/row_tip.h"
 #include "jobs/row_status.h"
 #include "support/dialog_script.h"
 #include "support/menu_script.h"
@@ -306,28 +307,34 @@ TEST_CASE_FIXTURE(RowsFixture, "处理失败 is drawn whole in its cell at 100, 
     }
 }
 
-TEST_CASE_FIXTURE(RowsFixture, "resting the pointer on a failed row shows its reason in a tip; on other rows none")
+TEST_CASE_FIXTURE(RowsFixture, "resting the pointer on a failed row shows why, on a merged row what it holds; on others none")
 {
     const std::wstring reason = ToWide(FailureReason(*MainWindowMerges(window), RowIdAt(list, kEmpty)));
     REQUIRE(reason == ToWide("目录中没有 PDF 文件"));
+    // The double writes one page per input.
+    const std::wstring merged = ToWide("已合并 1 个 PDF 文件，共 1 页\r\n") + LongPathOf(ToWide(output + "\\Alpha.pdf"));
     struct Case {
         const char* name;
         int row, column;
-        bool tip;
+        std::wstring tip;
     } cases[] = {
-        {"the failed row's 状态", kEmpty, ColumnStatus, true},
-        {"the merged row's 状态", kAlpha, ColumnStatus, false},
-        {"the failed row's 目录路径", kEmpty, ColumnPath, true},
-        {"a row no run has reached", kLater, ColumnTitle, false},
-        {"the failed row's 序号", kEmpty, ColumnNumber, true},
+        {"the failed row's 状态", kEmpty, ColumnStatus, reason},
+        {"the merged row's 状态", kAlpha, ColumnStatus, merged},
+        {"the failed row's 目录路径", kEmpty, ColumnPath, reason},
+        {"a row no run has reached", kLater, ColumnTitle, L""},
+        {"the merged row's 序号", kAlpha, ColumnNumber, merged},
+        {"the failed row's 序号", kEmpty, ColumnNumber, reason},
     };
     for (const Case& c : cases) {
         INFO(std::string(c.name));
         MovePointer(CellCentre(c.row, c.column));
-        if (c.tip) {
+        if (!c.tip.empty()) {
             const TipSeen seen = TipsAfterRest(std::string("a tip over ") + c.name);
             CHECK(seen.visible == 1);
-            CHECK(seen.text == reason);
+            Text shown, wanted;
+            ToAnsi(seen.text, shown);
+            ToAnsi(c.tip, wanted);
+            CHECK(shown == wanted);
         } else {
             CHECK(TipsShownDuring(1500) == 0);
         }
@@ -537,4 +544,35 @@ TEST_CASE_FIXTURE(MergeWindow, "a merged row of a folder the code page cannot sp
     CHECK(FullLongPath(opened[0]) == FullLongPath(ToWide(output) + L"\\" + name + L".pdf"));
     // The real name itself, not a short name that leads to the same file.
     CHECK(opened[0].find(name + L".pdf") != std::wstring::npos);
+}
+
+TEST_CASE_FIXTURE(MergeWindow, "what a merged row's tip tells goes with the row: moves, later runs, a failed run")
+{
+    REQUIRE(window != NULL);
+    InstallPdftk();
+    const std::string volume = AddRow("卷一", {"扫描页1.pdf", "扫描页2.pdf"});
+    RunToEnd();
+    MergeQueue& merges = *MainWindowMerges(window);
+    const std::wstring merged = LongPathOf(ToWide(output + "\\卷一.pdf"));
+    const auto tipOf = [&](const char* title) {
+        for (int row = 0; row < RowCount(list); ++row) {
+            if (GetCellText(list, row, ColumnTitle) == title)
+                return RowTipText(merges, list, row);
+        }
+        return std::wstring(L"(no row " + ToWide(title) + L")");
+    };
+    CHECK(tipOf("卷一") == ToWide("已合并 2 个 PDF 文件，共 2 页\r\n") + merged);
+    // A scan puts rows above it; it keeps what it tells.
+    AddRowAtTop("卷二", {"扫描页1.pdf"});
+    CHECK(tipOf("卷一") == ToWide("已合并 2 个 PDF 文件，共 2 页\r\n") + merged);
+    CHECK(tipOf("卷二") == L"");
+    // A new run of it tells the new merge.
+    root.MakeFile("卷一\\扫描页3.pdf");
+    RunToEnd();
+    CHECK(tipOf("卷一") == ToWide("已合并 3 个 PDF 文件，共 3 页\r\n") + merged);
+    // A run that fails tells why, and nothing of the file merged before.
+    OrderDouble(volume, "exit 1");
+    RunToEnd();
+    CHECK(tipOf("卷一") == ToWide("pdftk 退出代码 1"));
+    CHECK(MergedFileOf(merges, RowIdAt(list, 1)).path.empty());
 }

@@ -11,6 +11,7 @@
 #include "jobs/row_status.h"
 #include "app/merge_progress.h"
 #include "app/row_actions.h"
+#include "app/row_tip.h"
 #include "app/status_colors.h"
 
 TEST_CASE("the colour of the 状态 cell by its word, and under a high-contrast theme")
@@ -132,8 +133,14 @@ TEST_CASE("the list's commands: which apply to a row, and to the list below its 
         const char* status;
         ListFacts list;
         std::vector<bool> enabled;
+        bool reachingRows = false;
     } cases[] = {
         {"a row no run has reached, nothing else to do", "", {false, false, true}, {true, false, false, true, true}},
+        // 合并 still reaches the rows and none waits yet: it can be stopped.
+        {"a row no run has reached, while a run reaches the rows", "", {false, false, true},
+         {true, false, true, true, true}, true},
+        {"a failed row, while a run reaches the rows", "处理失败", {true, false, true}, {true, true, true, true, true},
+         true},
         {"a merged row, a failed and a waiting row besides", "已处理", all, {true, true, true, true, true}},
         {"a failed row", "处理失败", {true, false, true}, {true, true, false, true, true}},
         {"a stopped row", "已取消", {false, false, true}, {true, false, false, true, true}},
@@ -143,7 +150,7 @@ TEST_CASE("the list's commands: which apply to a row, and to the list below its 
     };
     for (const Case& c : cases) {
         INFO(std::string(c.name));
-        const std::vector<RowMenuItem> items = RowListItems(c.status, c.list);
+        const std::vector<RowMenuItem> items = RowListItems(c.status, c.list, c.reachingRows);
         REQUIRE(items.size() == texts.size());
         for (size_t i = 0; i < items.size(); ++i) {
             CAPTURE(i);
@@ -157,14 +164,16 @@ TEST_CASE("the list's commands: which apply to a row, and to the list below its 
         const char* name;
         ListFacts list;
         std::vector<bool> enabled;
+        bool reachingRows = false;
     } listCases[] = {
         {"an empty list", none, {false, false, false}},
+        {"rows no run has reached yet, while a run reaches them", {false, false, true}, {false, true, true}, true},
         {"every kind of row", all, {true, true, true}},
         {"only rows that wait or run", busyOnly, {false, true, false}},
     };
     for (const ListCase& c : listCases) {
         INFO(std::string(c.name));
-        const std::vector<RowMenuItem> items = ListItems(c.list);
+        const std::vector<RowMenuItem> items = ListItems(c.list, c.reachingRows);
         REQUIRE(items.size() == 3);
         const int commands[] = {CommandMergeFailed, CommandStopWaiting, CommandClearList};
         for (size_t i = 0; i < items.size(); ++i) {
@@ -198,5 +207,23 @@ TEST_CASE("which rows the list's commands reach, from the rows' statuses")
         CHECK(facts.anyFailed == c.anyFailed);
         CHECK(facts.anyWaiting == c.anyWaiting);
         CHECK(facts.anyIdle == c.anyIdle);
+    }
+}
+
+TEST_CASE("the first line of a merged row's tip: its files, and its pages where they could be read")
+{
+    const struct {
+        int inputs, pages;
+        const char* line;
+    } cases[] = {
+        {3, 5, "已合并 3 个 PDF 文件，共 5 页"},
+        {3000, 3000, "已合并 3000 个 PDF 文件，共 3000 页"},
+        {1, 0, "已合并 1 个 PDF 文件，共 0 页"},
+        // Never a guessed number.
+        {2, -1, "已合并 2 个 PDF 文件"},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.pages);
+        CHECK(MergedSummary(c.inputs, c.pages) == c.line);
     }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/main_window.h"
+#include "app/row_tip.h"
 #include "jobs/folder_list.h"
 #include "jobs/merge_run.h"
 #include "support/pdf_fixture.h"
@@ -242,9 +243,10 @@ std::vector<std::string> ScanTextsInOrder(const std::string& folder)
 }
 
 // A window over one row of the folder, merged into output through the
-// bridge to Debian's pdftk; the merged file.
+// bridge to Debian's pdftk; the merged file. tip, where given, receives
+// what the row's tip says.
 std::string MergeOneFolder(const std::string& folder, const std::string& title, const std::string& output,
-                           DWORD deadlineMs)
+                           DWORD deadlineMs, std::wstring* tip = NULL)
 {
     HWND window = CreateMainWindow(GetModuleHandleA(NULL));
     REQUIRE(window != NULL);
@@ -257,6 +259,8 @@ std::string MergeOneFolder(const std::string& folder, const std::string& title, 
     CHECK(WaitForMerges(window, deadlineMs));
     CHECK(GetCellText(list, 0, ColumnStatus) == "已处理");
     CHECK(FailureReason(*MainWindowMerges(window), RowIdAt(list, 0)) == "");
+    if (tip != NULL)
+        *tip = RowTipText(*MainWindowMerges(window), list, 0);
     DestroyAndDrain(window);
     return output + "\\" + title + ".pdf";
 }
@@ -302,12 +306,97 @@ TEST_CASE("3,000 scanned pages under a long path merge into one file of 3,000 pa
     const std::vector<std::string> expected = ScanTextsInOrder(reachable);
     REQUIRE(expected.size() == 3000);
 
-    const std::string merged = MergeOneFolder(deep, "第一卷", output, 100000);
+    std::wstring tip;
+    const std::string merged = MergeOneFolder(deep, "第一卷", output, 100000, &tip);
     CHECK(PdfPageCount(place.path(), merged) == 3000);
+    // Merged in steps: the row tells the final file's pages.
+    CHECK(tip == ToWide("已合并 3000 个 PDF 文件，共 3000 页\r\n") + LongPathOf(ToWide(merged)));
     const std::vector<std::string> texts = PdfPageTexts(place.path(), merged);
     CHECK(texts == expected);
     std::vector<std::string> once = texts;
     std::sort(once.begin(), once.end());
     CHECK(std::unique(once.begin(), once.end()) == once.end());
     CHECK(NamesInDirectoryOrder(WorkFolder(), "*", false).empty());
+}
+
+namespace {
+
+// A copy of a PDF file that keeps its objects in object streams and its
+// cross-reference table in a stream, as pdfTeX writes them, by qpdf.
+bool WithObjectStreams(const std::string& plain, const std::string& packed)
+{
+    return RunUnix({"/usr/bin/qpdf", "--object-streams=generate", UnixPath(plain), UnixPath(packed)}) == 0;
+}
+
+}  // namespace
+
+TEST_CASE("a merged row's tip tells its files and its pages, as the merged file holds them")
+{
+    REQUIRE(GetFileAttributesA("Z:\\usr\\bin\\qpdf") != INVALID_FILE_ATTRIBUTES);
+    const BridgeAsPdftk pdftk;
+    TempFolder place;
+    const std::string output = place.MakeFolder("合并结果");
+    // A volume of three documents: 2, 2 and 1 pages.
+    const std::string volume = place.MakeFolder("卷宗 一");
+    WritePdf(volume + "\\申请书.pdf", {"a1", "a2"});
+    WritePdf(volume + "\\批复.pdf", {"b1", "b2"});
+    WritePdf(volume + "\\附件.pdf", {"c1"});
+    // Inputs that use object streams and cross-reference streams; the
+    // merged file is pdftk's own, whose pages the tool reads.
+    const std::string packed = place.MakeFolder("论文");
+    WritePdf(place / "第一章.pdf", {"1", "2", "3"});
+    WritePdf(place / "第二章.pdf", {"4", "5", "6", "7"});
+    REQUIRE(WithObjectStreams(place / "第一章.pdf", packed + "\\第一章.pdf"));
+    REQUIRE(WithObjectStreams(place / "第二章.pdf", packed + "\\第二章.pdf"));
+    const struct {
+        std::string folder, title;
+        int files, pages;
+    } cases[] = {
+        {volume, "卷宗 一", 3, 5},
+        {packed, "论文", 2, 7},
+    };
+    for (const auto& c : cases) {
+        INFO(c.title);
+        std::wstring tip;
+        const std::string merged = MergeOneFolder(c.folder, c.title, output, 60000, &tip);
+        REQUIRE(PdfPageCount(place.path(), merged) == c.pages);
+        CHECK(tip == ToWide("已合并 " + std::to_string(c.files) + " 个 PDF 文件，共 " + std::to_string(c.pages) +
+                            " 页\r\n") +
+                         LongPathOf(ToWide(merged)));
+    }
+}
+
+TEST_CASE("a merge onto a disk that fills up says that the output folder's disk lacks space")
+{
+    // Drive S: of the test session: a volume of 400 KB, as a USB stick or a
+    // NAS share that fills up.
+    ULARGE_INTEGER available = {}, total = {};
+    REQUIRE_MESSAGE((GetDiskFreeSpaceExA("S:\\", &available, &total, NULL) && total.QuadPart < 1024 * 1024),
+                    "drive S: is no small volume: the Wine session could not mount one (it needs root)");
+    const BridgeAsPdftk pdftk;
+    TempFolder place;
+    // About 2 MB of scanned pages.
+    const std::string volume = place.MakeFolder("卷宗 二");
+    for (int page = 1; page <= 3; ++page)
+        WritePdf(volume + "\\扫描页" + std::to_string(page) + ".pdf", {std::string(700 * 1024, 'S')});
+    CreateDirectoryA("S:\\合并结果", NULL);
+    HWND window = CreateMainWindow(GetModuleHandleA(NULL));
+    REQUIRE(window != NULL);
+    HWND list = GetDlgItem(window, 超级列表框1);
+    InsertRow(list, 0, "1");
+    SetCellText(list, 0, ColumnTitle, "卷宗 二");
+    SetCellText(list, 0, ColumnPath, volume);
+    SetControlText(window, 编辑框2, "S:\\合并结果");
+    MergeAll(*MainWindowMerges(window), GetDlgItem(window, 编辑框2), PumpWindowMessages);
+    CHECK(WaitForMerges(window, 60000));
+    CHECK(GetCellText(list, 0, ColumnStatus) == "处理失败");
+    const std::string reason = FailureReason(*MainWindowMerges(window), RowIdAt(list, 0));
+    INFO(reason);
+    CHECK(reason.find("存放目录所在的磁盘空间不足：只剩 ") == 0);
+    CHECK(reason.find("这次合并约需 2.1 MB") != std::string::npos);
+    CHECK(reason.find("steps to reproduce") == std::string::npos);
+    // What pdftk wrote of it is gone, and with it the space it took.
+    CHECK(GetFileAttributesA("S:\\合并结果\\卷宗 二.pdf") == INVALID_FILE_ATTRIBUTES);
+    DestroyAndDrain(window);
+    RemoveTree("S:\\合并结果");
 }

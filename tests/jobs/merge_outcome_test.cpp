@@ -187,3 +187,99 @@ TEST_CASE("why pdftk.exe could not be started")
         CHECK(StartFailureReason(c.error) == c.reason);
     }
 }
+
+TEST_CASE("the first line that says what went wrong, never pdftk-java's request to report it")
+{
+    const struct {
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {"", ""},
+        {"Internal Error: getImportedPage() failed for: 16 in file: E:\\扫描\\卷一\\扫描页2.pdf\n"
+         "There was a problem with pdftk-java. Please report it at\nhttps://gitlab.com/pdftk-java/pdftk/issues\n"
+         "including the message above, the version of pdftk-java (3.3.2), and if possible steps to reproduce the "
+         "error.\n",
+         "Internal Error: getImportedPage() failed for: 16 in file: E:\\扫描\\卷一\\扫描页2.pdf"},
+        {"WARNING: The creator of the input PDF:\n   x.pdf\nUnexpected Exception in open_reader()\n",
+         "Unexpected Exception in open_reader()"},
+        {"\n  some words\nmore words\n", "some words"},
+        {"There was a problem with pdftk-java. Please report it at\nhttps://gitlab.com/pdftk-java/pdftk/issues\n", ""},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(std::string(c.text));
+        CHECK(TellingLine(c.text) == c.line);
+    }
+}
+
+TEST_CASE("a merge that failed where its volume lacks room: a named input or obstacle first, then the room")
+{
+    VolumeRoom full;
+    full.lacking = true;
+    full.free = 312 * 1024;
+    full.needed = 2150400;
+    VolumeRoom fullWork = full;
+    fullWork.workFolder = true;
+    const std::string space = "存放目录所在的磁盘空间不足：只剩 312 KB 可用，这次合并约需 2.1 MB。请腾出空间，或另选一个存放目录，再合并";
+    const struct {
+        const char* name;
+        DWORD exitCode;
+        std::string printed;
+        OutputObstacle obstacle;
+        VolumeRoom room;
+        std::string reason;
+    } cases[] = {
+        {"pdftk-java's internal error on a full disk", 2, "Internal Error: getImportedPage() failed\n",
+         NothingInTheWay, full, space},
+        {"a part in the work folder", 2, "", NothingInTheWay, fullWork,
+         "临时文件夹所在的磁盘空间不足：只剩 312 KB 可用，这次合并约需 2.1 MB。请在那个磁盘上腾出空间，再合并"},
+        {"the output that could not be made on a full disk", 1, "Error: Failed to open output file: \n   x\n",
+         NothingInTheWay, full, space},
+        {"a damaged input, whatever the disk", 1,
+         "Error: Invalid PDF: PDF header signature not found.\nError: Failed to open input PDF file: \n   "
+         "E:\\扫描\\报表\\JAN202~1.PDF\n" + std::string(kJavaTail),
+         NothingInTheWay, full, "文件“jan 2020 机密.pdf”已损坏，或不是 PDF 文件"},
+        {"a folder where the merged file goes, whatever the disk", 1, "Error: Failed to open output file: \n   x\n",
+         FolderInTheWay, full, "无法写入合并文件“D:\\合并结果\\报表.pdf”：那里已有一个同名的文件夹"},
+        {"a crash, whatever the disk", 0xC0000005, "", NothingInTheWay, full, "pdftk.exe 异常结束（代码 0xC0000005）"},
+        {"room enough: pdftk's first telling line", 2, "Internal Error: getImportedPage() failed\nThere was a "
+         "problem with pdftk-java. Please report it at\n", NothingInTheWay, VolumeRoom(),
+         "pdftk 退出代码 2\r\nInternal Error: getImportedPage() failed"},
+    };
+    for (const auto& c : cases) {
+        INFO(std::string(c.name));
+        CHECK(FailureOfMerge(c.exitCode, c.printed, Names(), c.obstacle, c.room) == c.reason);
+    }
+}
+
+TEST_CASE("when a volume lacks room for a merge, and how its sizes read")
+{
+    const ULONGLONG KB = 1024, MB = 1024 * KB;
+    const struct {
+        ULONGLONG free, partial, needed;
+        bool lacks;
+    } rooms[] = {
+        {0, 0, 0, true},                   // full, whatever the merge needs
+        {48 * KB, 0, 0, true},             // less than a merge's smallest write
+        {300 * KB, 100 * KB, 2 * MB, true},
+        {300 * KB, 2 * MB, 2 * MB, false}, // what pdftk wrote goes with its file
+        {10 * MB, 0, 2 * MB, false},
+        {2 * MB, 0, 2 * MB, false},
+    };
+    for (const auto& r : rooms) {
+        CAPTURE(r.free);
+        CAPTURE(r.needed);
+        CHECK(LacksRoom(r.free, r.partial, r.needed) == r.lacks);
+    }
+    const struct {
+        ULONGLONG bytes;
+        const char* text;
+    } sizes[] = {
+        {0, "0 字节"},        {980, "980 字节"},    {1024, "1 KB"},       {1536, "2 KB"},
+        {49152, "48 KB"},      {319488, "312 KB"},   {2150400, "2.1 MB"},  {1048576, "1.0 MB"},
+        {10 * MB, "10 MB"},    {1536 * MB, "1.5 GB"}, {(ULONGLONG)5 << 40, "5.0 TB"},
+    };
+    for (const auto& s : sizes) {
+        CAPTURE(s.bytes);
+        CHECK(SizeText(s.bytes) == s.text);
+    }
+}

@@ -578,7 +578,7 @@ TEST_CASE_FIXTURE(MergeFixture, "clicks while the run reaches the rows: 合并 r
 
 // Wine 8's list view sends no LVN_GETINFOTIP when the pointer rests on an
 // item, so the window's answer to that notification is what is tested.
-TEST_CASE_FIXTURE(MergeFixture, "the list's own tip shows nothing over a failed row, whose reason has a tip of its own")
+TEST_CASE_FIXTURE(MergeFixture, "the list's own tip shows nothing over a row that has a tip of its own")
 {
     REQUIRE(window != NULL);
     InstallPdftk();
@@ -586,10 +586,14 @@ TEST_CASE_FIXTURE(MergeFixture, "the list's own tip shows nothing over a failed 
     AddRow("Alpha", {"a.pdf"});
     AddRow("Empty");
     RunToEnd();
-    REQUIRE(Statuses() == std::vector<std::string>{"已处理", "处理失败"});
+    InsertRow(list, RowCount(list), "3");
+    SetCellText(list, 2, ColumnTitle, "Later");
+    REQUIRE(Statuses() == std::vector<std::string>{"已处理", "处理失败", ""});
     CHECK(Reason(1) == "目录中没有 PDF 文件");
+    // The failed row's reason and the merged row's file have the row tip.
     CHECK(RowTip(window, 1, "2") == "");
-    CHECK(RowTip(window, 0, "Alpha") == "Alpha");
+    CHECK(RowTip(window, 0, "Alpha") == "");
+    CHECK(RowTip(window, 2, "Later") == "Later");
 }
 
 TEST_CASE_FIXTURE(MergeFixture, "folders whose names the code page cannot spell merge into files of their real names")

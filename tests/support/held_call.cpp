@@ -1,12 +1,22 @@
 #include "support/held_call.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "support/waits.h"
 
 namespace {
 
-HeldCall* holding = NULL;
+// The holders that stand, each waiting for its call.
+std::vector<HeldCall*> holding;
+CRITICAL_SECTION* HoldingLock()
+{
+    static CRITICAL_SECTION lock;
+    static const bool made = (InitializeCriticalSection(&lock), true);
+    (void)made;
+    return &lock;
+}
 
 // How long a window that answers at once is given: only a window that
 // stands still reaches it.
@@ -30,7 +40,9 @@ HeldCall::HeldCall(const std::string& folderPart) : folderPart_(folderPart)
     if (arrived_ == NULL || open_ == NULL || acted_ == NULL || runner_ == NULL)
         throw std::runtime_error("cannot make the gate of a held call");
     SetWindowLongPtrA(runner_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    holding = this;
+    EnterCriticalSection(HoldingLock());
+    holding.push_back(this);
+    LeaveCriticalSection(HoldingLock());
 }
 
 HeldCall::~HeldCall()
@@ -40,7 +52,9 @@ HeldCall::~HeldCall()
         WaitForSignal(asker_, "the thread that asked the window while a call was held");
         CloseHandle(asker_);
     }
-    holding = NULL;
+    EnterCriticalSection(HoldingLock());
+    holding.erase(std::remove(holding.begin(), holding.end(), this), holding.end());
+    LeaveCriticalSection(HoldingLock());
     DestroyWindow(runner_);
     CloseHandle(acted_);
     CloseHandle(open_);
@@ -49,8 +63,17 @@ HeldCall::~HeldCall()
 
 void HeldCall::Hold(const std::string& folder)
 {
-    HeldCall* self = holding;
-    if (self == NULL || folder.find(self->folderPart_) == std::string::npos || InterlockedIncrement(&self->calls_) != 1)
+    HeldCall* self = NULL;
+    EnterCriticalSection(HoldingLock());
+    for (HeldCall* held : holding) {
+        if (held->calls_ == 0 && folder.find(held->folderPart_) != std::string::npos) {
+            self = held;
+            ++held->calls_;
+            break;
+        }
+    }
+    LeaveCriticalSection(HoldingLock());
+    if (self == NULL)
         return;
     SetEvent(self->arrived_);
     WaitForSingleObject(self->open_, kStepDeadlineMs);

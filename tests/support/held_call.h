@@ -12,8 +12,9 @@
 
 class HeldCall {
 public:
-    // Holds the first call whose folder holds folderPart ("" for any);
-    // made on the thread of the window that the test asks.
+    // Holds the first call whose folder holds folderPart ("" for any) that
+    // no other holder holds; made on the thread of the window that the
+    // test asks.
     explicit HeldCall(const std::string& folderPart = "");
     // Opens the gate, so that no call outlives the test waiting.
     ~HeldCall();

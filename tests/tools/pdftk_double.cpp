@@ -1,6 +1,7 @@
 // Stands in for pdftk.exe in the tests: appends what it was started with to
 // the log that PDFTK_DOUBLE_LOG names (else pdftk-calls.log beside itself),
-// writes a small file at its last argument (the output of "cat output") and
+// writes a small PDF file of one blank page per input at its last argument
+// (the output of "cat output") and
 // ends with the exit code that PDFTK_DOUBLE_EXIT gives (else 0).
 //
 // A file pdftk-double.txt in the folder of its first input changes that for
@@ -183,14 +184,43 @@ bool Append(const std::string& log, const std::string& record)
     return false;
 }
 
-bool WriteOutput(const std::wstring& path)
+// A PDF file of one blank page per input, laid out as pdftk writes it (a
+// classic cross-reference table), so that the tool can read its pages.
+std::string PdfOfPages(size_t pages)
+{
+    std::string pdf = "%PDF-1.4\n% written by the pdftk test double\n";
+    std::vector<size_t> offsets;
+    auto add = [&pdf, &offsets](const std::string& body) {
+        offsets.push_back(pdf.size());
+        pdf += std::to_string(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    std::string kids;
+    for (size_t page = 0; page < pages; ++page)
+        kids += std::to_string(page + 3) + " 0 R ";
+    add("<< /Type /Catalog /Pages 2 0 R >>");
+    add("<< /Type /Pages /Kids [ " + kids + "] /Count " + std::to_string(pages) + " >>");
+    for (size_t page = 0; page < pages; ++page)
+        add("<< /Type /Page /Parent 2 0 R /MediaBox [ 0 0 595 842 ] >>");
+    const size_t table = pdf.size();
+    pdf += "xref\n0 " + std::to_string(offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (size_t offset : offsets) {
+        char entry[32];
+        std::snprintf(entry, sizeof(entry), "%010lu 00000 n \n", static_cast<unsigned long>(offset));
+        pdf += entry;
+    }
+    pdf += "trailer\n<< /Size " + std::to_string(offsets.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           std::to_string(table) + "\n%%EOF\n";
+    return pdf;
+}
+
+bool WriteOutput(const std::wstring& path, size_t inputs)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    const char content[] = "%PDF-1.4 written by the pdftk test double\n";
+    const std::string content = PdfOfPages(inputs);
     DWORD written = 0;
-    WriteFile(file, content, sizeof(content) - 1, &written, NULL);
+    WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, NULL);
     CloseHandle(file);
     return true;
 }
@@ -239,7 +269,8 @@ int main()
     if (!orders.error.empty())
         std::fprintf(stderr, "%s", orders.error.c_str());
     const bool write = orders.writeAnyway || (orders.write && orders.exitCode == 0);
-    if (write && args.size() > 1 && !WriteOutput(args.back()))
+    // Its inputs stand between its own name and "cat output <file>".
+    if (write && args.size() > 1 && !WriteOutput(args.back(), args.size() >= 4 ? args.size() - 4 : 0))
         return 101;
     if (!Append(LogPath(module), Record(module, args, began)))
         return 100;

@@ -9,6 +9,7 @@
 #include "jobs/merge_plan.h"
 #include "jobs/reason_texts.h"
 #include "sys/command_runner.h"
+#include "sys/off_thread.h"
 #include "sys/paths.h"
 #include "sys/work_folder.h"
 
@@ -16,19 +17,11 @@ namespace {
 
 const char kPdfPattern[] = "*.pdf";
 
-// The short form of the folder that receives the merged files: the output
-// folder box's, or the program's own while the box is empty; "" when that
-// folder does not exist, or cannot be named (failure says why).
-// The folder's short form as a merge may pass it (see SoundShortPath).
+// The folder's short form as a merge may pass it (see SoundShortPath): ""
+// when it does not exist, or cannot be named (failure says why).
 Text FolderForm(NameCheck* check, const Text& folder, Text& failure)
 {
     return check != NULL ? SoundShortPath(*check, folder, failure) : ShortPath(folder);
-}
-
-Text OutputFolder(HWND outputBox, NameCheck* check, Text& failure)
-{
-    const Text box = WindowText(outputBox);
-    return FolderForm(check, box.empty() ? RunDirectory() : box, failure);
 }
 
 // The files as pdftk gets them, without the file that the merge writes: an
@@ -278,23 +271,34 @@ RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, Text
 {
     NameCheck& check = run.names;
     const Text folder = GetCellText(list, rowHint, ColumnPath);
-    // A row that a scan reached through an 8.3 name that another folder has
-    // too is not listed: which of them it found, nothing tells. Nor is one
-    // whose name the code page cannot spell, on a volume without 8.3 names
-    // ("?" stands for what it lacks, and no real name holds one).
-    Text failure = UnspellableFolderReason(folder);
-    const Text shortFolder = failure.empty() ? SoundShortPath(check, folder, failure) : Text();
-    // Where its own path is too long to list, through its sound short form.
-    const bool tooLong = ToWide(FolderBase(folder) + kPdfPattern).size() >= MAX_PATH;
-    const Text listedFolder = tooLong && !shortFolder.empty() ? shortFolder : folder;
+    // Everything that goes to the disk runs off the window's thread, while
+    // the window handles its messages: a NAS that went offline holds each
+    // look at it until the network gives up.
+    Text failure;
     std::vector<EntryNames> listed;
-    FolderListing whole;
-    files.clear();
-    if (failure.empty() && EnumerateFiles(listedFolder, kPdfPattern, files, &listed, run.pump, &whole) < 0)
-        failure = whole.error != ERROR_SUCCESS ? ListingFailureReason(whole.error, folder) : Text(kFolderTooDeep);
-    // Its 8.3 names are judged by this same listing: no second one.
-    if (failure.empty())
-        KnowListing(check, SearchBase(listedFolder, kPdfPattern), whole.entries);
+    RunAside(
+        [&]() {
+            // A row that a scan reached through an 8.3 name that another
+            // folder has too is not listed: which of them it found, nothing
+            // tells. Nor is one whose name the code page cannot spell, on a
+            // volume without 8.3 names ("?" stands for what it lacks, and no
+            // real name holds one).
+            failure = UnspellableFolderReason(folder);
+            const Text shortFolder = failure.empty() ? SoundShortPath(check, folder, failure) : Text();
+            // Where its own path is too long to list, through its sound
+            // short form.
+            const bool tooLong = ToWide(FolderBase(folder) + kPdfPattern).size() >= MAX_PATH;
+            const Text listedFolder = tooLong && !shortFolder.empty() ? shortFolder : folder;
+            FolderListing whole;
+            files.clear();
+            if (failure.empty() && EnumerateFiles(listedFolder, kPdfPattern, files, &listed, NULL, &whole) < 0)
+                failure = whole.error != ERROR_SUCCESS ? ListingFailureReason(whole.error, folder)
+                                                       : Text(kFolderTooDeep);
+            // Its 8.3 names are judged by this same listing: no second one.
+            if (failure.empty())
+                KnowListing(check, SearchBase(listedFolder, kPdfPattern), whole.entries);
+        },
+        run.pump);
     // The window handled its messages meanwhile: the row may have moved, or
     // gone. Read after the files were collected: whatever the box and the
     // row hold now.
@@ -304,17 +308,21 @@ RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, Text
         merge.gone = true;
         return merge;
     }
-    Text outputFailure;
-    const Text outputFolder = OutputFolder(outputBox, &check, outputFailure);
-    if (failure.empty() && outputFailure.empty() && !outputFolder.empty() && SameFolder(folder, outputFolder))
-        failure = kRowIsOutputFolder;
-    if (failure.empty())
-        merge = ComposeMerge(files, folder, GetCellText(list, index, ColumnTitle), outputFolder, run.pdftkFolder,
-                             &listed, &check);
-    if (!failure.empty())
-        merge.failure = failure;
-    else if (!outputFailure.empty())
-        merge.failure = outputFailure;
+    const Text box = WindowText(outputBox), title = GetCellText(list, index, ColumnTitle);
+    RunAside(
+        [&]() {
+            Text outputFailure;
+            const Text outputFolder = FolderForm(&check, box.empty() ? RunDirectory() : box, outputFailure);
+            if (failure.empty() && outputFailure.empty() && !outputFolder.empty() && SameFolder(folder, outputFolder))
+                failure = kRowIsOutputFolder;
+            if (failure.empty())
+                merge = ComposeMerge(files, folder, title, outputFolder, run.pdftkFolder, &listed, &check);
+            if (!failure.empty())
+                merge.failure = failure;
+            else if (!outputFailure.empty())
+                merge.failure = outputFailure;
+        },
+        run.pump);
     merge.job.row = row;
     merge.job.rowHint = index;
     return merge;

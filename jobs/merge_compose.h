@@ -55,5 +55,7 @@ struct MergeRunContext {
 
 // Composes the merge of the row, which stands at rowHint: lists its folder's
 // PDF files, reads the output folder box at that moment (the program's
-// folder while it is empty) and the row's title.
+// folder while it is empty) and the row's title. What goes to the disk runs
+// off the window's thread while run.pump lets the window handle its
+// messages (see RunAside).
 RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, TextArray& files, MergeRunContext& run);

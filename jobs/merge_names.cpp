@@ -125,7 +125,7 @@ const FolderAnswers& AnswersIn(NameCheck& check, const Text& folder)
     const std::wstring key = FolderKey(folder);
     std::map<std::wstring, FolderAnswers>::iterator found = check.folders.find(key);
     if (found == check.folders.end())
-        found = check.folders.emplace(key, AnswersOf(ListFolder(folder, check.pump).entries)).first;
+        found = check.folders.emplace(key, AnswersOf(ListFolder(folder).entries)).first;
     return found->second;
 }
 

@@ -38,7 +38,6 @@ struct NameCheck {
         Text sound, failure;
     };
     std::map<std::wstring, Named> paths;  // by the path as given, upper-cased
-    MessagePump pump = NULL;              // lets the window handle its messages while a folder is listed
 };
 
 // Who answers to which name in the folder, from its one listing in this

@@ -31,7 +31,6 @@ void MergeRows(MergeQueue& queue, const std::vector<ChosenRow>& rows, HWND outpu
     MergeRunContext run;
     RunAside([&run]() { run.pdftkFolder = FindPdftkFolder(); }, pump);
     run.pump = pump;
-    run.names.pump = pump;
     if (queue.stops != stops)
         return;
     // How far the rows have moved since they were chosen (rows inserted or

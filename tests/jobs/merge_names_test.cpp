@@ -199,7 +199,7 @@ TEST_CASE_FIXTURE(MergeWindow, "folders whose 8.3 names meet: each row merges it
     // name that both answer to.
     for (const auto& row : {std::make_pair("甲", "\\扫描页1020\\"), std::make_pair("乙", "\\扫描页1980\\")}) {
         const std::vector<std::string> given = FilesGiven(calls, ShortPath(output) + "\\" + row.first + ".pdf");
-        INFO(row.first);
+        INFO(std::string(row.first));
         REQUIRE(given.size() == 1);
         INFO(given[0]);
         CHECK(given[0].find(row.second) != std::string::npos);

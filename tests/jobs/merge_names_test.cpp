@@ -2,8 +2,9 @@
 // the Samba of many NAS boxes does, and two names of one folder can get the
 // same one: 扫描页2197.pdf and 扫描页240.pdf are both ___2~IRT.PDF there, as
 // are the folders 扫描页1020 and 扫描页1980, and 한글16.pdf and 한글1616.pdf.
-// NTFS never gives two entries one 8.3 name: there every case below merges
-// with the 8.3 names, and the tests check that instead.
+// NTFS never gives two entries one 8.3 name: the cases below make every
+// listing and scan report one for the two entries that meet (see
+// ShortNamesMeet), so that they check the same on every volume.
 #include <doctest.h>
 
 #include <windows.h>
@@ -13,6 +14,7 @@
 
 #include "app/folder_commands.h"
 #include "app/merge_window.h"
+#include "jobs/folder_scan.h"
 #include "jobs/merge_names.h"
 #include "jobs/name_choice.h"
 #include "jobs/reason_texts.h"
@@ -66,24 +68,61 @@ EntryNames Listed(const std::string& folder, const std::wstring& name)
     return {entry.cFileName, entry.cAlternateFileName};
 }
 
-// Whether the two entries of the folder have the same 8.3 name.
-bool ShortNamesMeet(const std::string& folder, const std::wstring& a, const std::wstring& b)
+std::wstring meetingNames[2];
+std::wstring sharedShortName;
+
+std::wstring SharedShortName(const std::wstring& name, const std::wstring& shortName)
 {
-    const EntryNames first = Listed(folder, a), second = Listed(folder, b);
-    return !first.shortName.empty() && first.shortName == second.shortName;
+    return name == meetingNames[0] || name == meetingNames[1] ? sharedShortName : shortName;
 }
 
-// The inputs of the call that wrote output, each as the long path of the
-// file it leads to: what pdftk really reads.
-std::vector<std::string> FilesRead(const std::vector<DoubleCall>& calls, const std::string& output)
+// While it lives, every listing and scan reports the first entry's real 8.3
+// name for both entries of the folder, as Wine, or a NAS's Samba, may give
+// them: the system still opens each real 8.3 name's own entry, so a name
+// that the listing says two entries answer to is never sound to pass. The
+// volume must give 8.3 names (Windows' system drive does). No seam again
+// when it goes.
+class ShortNamesMeet {
+public:
+    ShortNamesMeet(const std::string& folder, const std::wstring& first, const std::wstring& second)
+    {
+        sharedShortName = Listed(folder, first).shortName;
+        REQUIRE_MESSAGE(!sharedShortName.empty(), "the volume gives no 8.3 names");
+        meetingNames[0] = first;
+        meetingNames[1] = second;
+        SetShortNameSeam(SharedShortName);
+    }
+    ~ShortNamesMeet() { SetShortNameSeam(NULL); }
+    ShortNamesMeet(const ShortNamesMeet&) = delete;
+    ShortNamesMeet& operator=(const ShortNamesMeet&) = delete;
+    // The 8.3 name that both answer to, in ANSI.
+    std::string shared() const
+    {
+        Text name;
+        ToAnsi(sharedShortName, name);
+        return name;
+    }
+};
+
+// The inputs of the call that wrote output, as the command line gives them.
+std::vector<std::string> FilesGiven(const std::vector<DoubleCall>& calls, const std::string& output)
 {
-    std::vector<std::string> read;
+    std::vector<std::string> given;
     for (const DoubleCall& call : calls) {
         if (call.args.size() < 4 || call.args.back() != output)
             continue;
-        for (size_t i = 1; i + 3 < call.args.size(); ++i)
-            read.push_back(LongPath(call.args[i]));
+        given.insert(given.end(), call.args.begin() + 1, call.args.end() - 3);
     }
+    return given;
+}
+
+// The same, each as the long path of the file it leads to: what pdftk
+// really reads.
+std::vector<std::string> FilesRead(const std::vector<DoubleCall>& calls, const std::string& output)
+{
+    std::vector<std::string> read;
+    for (const std::string& file : FilesGiven(calls, output))
+        read.push_back(LongPath(file));
     return read;
 }
 
@@ -95,7 +134,7 @@ TEST_CASE_FIXTURE(MergeWindow, "two files whose 8.3 names meet are each merged o
     InstallPdftk();
     const std::vector<std::string> names = {"扫描页1.pdf", "扫描页240.pdf", "扫描页2197.pdf", "扫描页3.pdf"};
     const std::string folder = AddRow("案卷", names);
-    const bool meet = ShortNamesMeet(folder, L"扫描页240.pdf", L"扫描页2197.pdf");
+    ShortNamesMeet meet(folder, L"扫描页240.pdf", L"扫描页2197.pdf");
     RunToEnd();
     CHECK(Statuses() == std::vector<std::string>{"已处理"});
     const std::vector<DoubleCall> calls = log.Calls();
@@ -107,7 +146,7 @@ TEST_CASE_FIXTURE(MergeWindow, "two files whose 8.3 names meet are each merged o
         expected.push_back(folder + "\\" + name);
         // The 8.3 names that no other file has stay on the command line as
         // they always were.
-        const bool shared = meet && (name == "扫描页240.pdf" || name == "扫描页2197.pdf");
+        const bool shared = name == "扫描页240.pdf" || name == "扫描页2197.pdf";
         CHECK(args[expected.size() - 1] == (shared ? ShortPath(folder) + "\\" + name : ShortPath(folder + "\\" + name)));
     }
     for (const std::string& arg : args)
@@ -122,15 +161,11 @@ TEST_CASE_FIXTURE(MergeWindow, "files whose 8.3 names meet and whose own names t
     const std::string folder = AddRow("案卷", {"扫描页1.pdf"});
     root.MakeFileW(L"案卷\\한글16.pdf");
     root.MakeFileW(L"案卷\\한글1616.pdf");
+    ShortNamesMeet meet(folder, L"한글16.pdf", L"한글1616.pdf");
     RunToEnd();
-    if (!ShortNamesMeet(folder, L"한글16.pdf", L"한글1616.pdf")) {
-        CHECK(Statuses() == std::vector<std::string>{"已处理"});
-        return;
-    }
     CHECK(Statuses() == std::vector<std::string>{"处理失败"});
-    const std::string shortName = ShortForm(ToWide(folder) + L"\\한글16.pdf").substr(ShortPath(folder).size() + 1);
     const std::string reason = Reason(0);
-    CHECK(reason.find("的名称含有本机字符集无法表示的字符，而它的短文件名 " + shortName +
+    CHECK(reason.find("的名称含有本机字符集无法表示的字符，而它的短文件名 " + meet.shared() +
                       " 与同一目录中的另一项相同，无法交给 pdftk：请给它改个名字") != std::string::npos);
     INFO(reason);
     CHECK(reason.compare(0, 10, "文件“??16") == 0);
@@ -149,6 +184,7 @@ TEST_CASE_FIXTURE(MergeWindow, "folders whose 8.3 names meet: each row merges it
     const std::string second = root.MakeFolder("档案\\扫描页1980\\卷一");
     root.MakeFile("档案\\扫描页1020\\卷一\\第1页.pdf");
     root.MakeFile("档案\\扫描页1980\\卷一\\第2页.pdf");
+    ShortNamesMeet meet(root / "档案", L"扫描页1020", L"扫描页1980");
     for (const auto& row : {std::make_pair(first, "甲"), std::make_pair(second, "乙")}) {
         const int at = InsertRow(list, RowCount(list), "1");
         SetCellText(list, at, ColumnTitle, row.second);
@@ -159,6 +195,15 @@ TEST_CASE_FIXTURE(MergeWindow, "folders whose 8.3 names meet: each row merges it
     const std::vector<DoubleCall> calls = log.Calls();
     CHECK(FilesRead(calls, ShortPath(output) + "\\甲.pdf") == std::vector<std::string>{first + "\\第1页.pdf"});
     CHECK(FilesRead(calls, ShortPath(output) + "\\乙.pdf") == std::vector<std::string>{second + "\\第2页.pdf"});
+    // Each row names its volume by the folder's own name, never by the 8.3
+    // name that both answer to.
+    for (const auto& row : {std::make_pair("甲", "\\扫描页1020\\"), std::make_pair("乙", "\\扫描页1980\\")}) {
+        const std::vector<std::string> given = FilesGiven(calls, ShortPath(output) + "\\" + row.first + ".pdf");
+        INFO(std::string(row.first));
+        REQUIRE(given.size() == 1);
+        INFO(given[0]);
+        CHECK(given[0].find(row.second) != std::string::npos);
+    }
 }
 
 TEST_CASE_FIXTURE(MergeWindow, "rows that a scan reached through an 8.3 name that two folders have fail, and say so")
@@ -170,14 +215,14 @@ TEST_CASE_FIXTURE(MergeWindow, "rows that a scan reached through an 8.3 name tha
         root.MakeFolderW(std::wstring(L"档案\\") + name);
         root.MakeFileW(std::wstring(L"档案\\") + name + L"\\第1页.pdf");
     }
+    ShortNamesMeet meet(archive, L"한국어1020", L"한국어1980");
     ScanSourceFolder(window, archive);
     REQUIRE(RowCount(list) == 2);
-    RunToEnd();
+    // The code page spells neither folder's name: the scan reached both
+    // through the 8.3 name that they share.
     const std::string a = GetCellText(list, 0, ColumnPath), b = GetCellText(list, 1, ColumnPath);
-    if (a != b) {
-        CHECK(Statuses() == std::vector<std::string>{"已处理", "已处理"});
-        return;
-    }
+    REQUIRE(a == b);
+    RunToEnd();
     CHECK(Statuses() == std::vector<std::string>{"处理失败", "处理失败"});
     const std::string reason = AmbiguousNameReason(a.substr(a.rfind('\\') + 1));
     CHECK(Reason(0) == reason);

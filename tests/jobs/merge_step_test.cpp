@@ -196,19 +196,25 @@ TEST_CASE_FIXTURE(MergeWindow, "a merged file written again on a volume that kee
 {
     REQUIRE(window != NULL);
     InstallPdftk();
-    // Times read as FAT32 keeps them; the merges follow each other within
-    // a second or two, and the double writes the same bytes each time.
+    // Times read as FAT32 keeps them. The double writes the same bytes each
+    // time and stamps them with one fixed time, as two writes within one
+    // 2 s slot read: the second write shows only through the time that the
+    // tool moved back before pdftk started.
     struct Resolution {
         Resolution() { SetStampResolution(2 * kSecond); }
         ~Resolution() { SetStampResolution(0); }
     } fat;
     const std::string folder = AddRow("卷一", {"扫描页1.pdf"});
     const std::string merged = output + "\\卷一.pdf";
+    OrderDouble(folder, "stamp");
     RunToEnd();
     REQUIRE(Statuses() == std::vector<std::string>{"已处理"});
+    const FILETIME first = WriteTime(merged);
     RunToEnd();
     CHECK(Statuses() == std::vector<std::string>{"已处理"});
     CHECK(Reason(0) == "");
+    const FILETIME second = WriteTime(merged);
+    CHECK(CompareFileTime(&first, &second) == 0);
 
     // A pdftk that ends with 0 but writes nothing does not pass for one
     // that did, and the older file keeps its time.

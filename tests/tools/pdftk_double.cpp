@@ -20,6 +20,10 @@
 //   error TEXT  print TEXT on standard error; each such line in turn
 //   fail NAME N end with N, writing nothing, only when the first input is
 //               the file NAME of that folder (by its long name)
+//   stamp       give the file it wrote the last-write time 2026-01-01
+//               00:00:00 UTC (a whole 2 s), whenever it writes: every write
+//               then reads alike, as two writes within one slot of a volume
+//               that keeps times to 2 s do
 // An input given by a relative name (.\name) is found from the double's
 // current directory.
 //
@@ -99,6 +103,7 @@ struct Orders {
     std::string gate;
     bool write = true;
     bool writeAnyway = false;
+    bool stamp = false;
     std::string error;
 };
 
@@ -141,6 +146,8 @@ Orders ReadOrders(const std::vector<std::wstring>& args)
             orders.write = false;
         else if (word == "write")
             orders.writeAnyway = true;
+        else if (word == "stamp")
+            orders.stamp = true;
         else if (word == "error") {
             std::string line;
             std::getline(file >> std::ws, line);
@@ -213,7 +220,24 @@ std::string PdfOfPages(size_t pages)
     return pdf;
 }
 
-bool WriteOutput(const std::wstring& path, size_t inputs)
+// Gives the file the one fixed last-write time, once it is written and
+// closed: a time set through the handle that wrote may be overwritten when
+// that handle closes.
+bool Stamp(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    const SYSTEMTIME fixed = {2026, 1, 4, 1, 0, 0, 0, 0};  // Thursday 2026-01-01 00:00:00
+    FILETIME time;
+    const bool stamped = SystemTimeToFileTime(&fixed, &time) && SetFileTime(file, NULL, NULL, &time);
+    CloseHandle(file);
+    return stamped;
+}
+
+// A stamp that does not take fails the write, so that no test passes on it.
+bool WriteOutput(const std::wstring& path, size_t inputs, bool stamp)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
@@ -222,7 +246,7 @@ bool WriteOutput(const std::wstring& path, size_t inputs)
     DWORD written = 0;
     WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, NULL);
     CloseHandle(file);
-    return true;
+    return !stamp || Stamp(path);
 }
 
 // Arrives at the test's gate and waits until it opens: 0, or the exit code
@@ -270,7 +294,7 @@ int main()
         std::fprintf(stderr, "%s", orders.error.c_str());
     const bool write = orders.writeAnyway || (orders.write && orders.exitCode == 0);
     // Its inputs stand between its own name and "cat output <file>".
-    if (write && args.size() > 1 && !WriteOutput(args.back(), args.size() >= 4 ? args.size() - 4 : 0))
+    if (write && args.size() > 1 && !WriteOutput(args.back(), args.size() >= 4 ? args.size() - 4 : 0, orders.stamp))
         return 101;
     if (!Append(LogPath(module), Record(module, args, began)))
         return 100;

@@ -306,8 +306,11 @@ FolderIdentity IdentityOf(const Text& folder)
     if (handle == INVALID_HANDLE_VALUE)
         return identity;
     BY_HANDLE_FILE_INFORMATION information;
+    // A share whose server tells no identity gives 0 for every folder:
+    // that is no identity.
     if (GetFileInformationByHandle(handle, &information) &&
-        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        (information.nFileIndexHigh != 0 || information.nFileIndexLow != 0)) {
         identity.known = true;
         identity.volume = information.dwVolumeSerialNumber;
         identity.high = information.nFileIndexHigh;

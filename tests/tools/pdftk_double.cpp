@@ -294,9 +294,11 @@ int main()
         std::fprintf(stderr, "%s", orders.error.c_str());
     const bool write = orders.writeAnyway || (orders.write && orders.exitCode == 0);
     // Its inputs stand between its own name and "cat output <file>".
-    if (write && args.size() > 1 && !WriteOutput(args.back(), args.size() >= 4 ? args.size() - 4 : 0, orders.stamp))
-        return 101;
+    const bool wrote =
+        !write || args.size() <= 1 || WriteOutput(args.back(), args.size() >= 4 ? args.size() - 4 : 0, orders.stamp);
+    // Logged however the write went: doubles started side by side with one
+    // output (as a test of starts does) may find it taken.
     if (!Append(LogPath(module), Record(module, args, began)))
         return 100;
-    return orders.exitCode;
+    return wrote ? orders.exitCode : 101;
 }

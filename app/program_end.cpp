@@ -14,19 +14,32 @@ void ReleaseOle()
     OleUninitialize();
 }
 
+// The routines that run when the program ends, in the order they run.
+typedef void (*ExitRoutine)();
+ExitRoutine exitRoutines[2] = {NULL, NULL};
+
 }  // namespace
 
 void RegisterExitRoutines()
 {
-    // The runtime runs these in reverse order of registration: ExitCleanup
-    // first, then OLE is released.
-    std::atexit(ReleaseOle);
-    std::atexit(ExitCleanup);
+    // ExitCleanup first, then OLE is released.
+    exitRoutines[0] = ExitCleanup;
+    exitRoutines[1] = ReleaseOle;
 }
 
 void EndProgram(int exitCode)
 {
-    std::exit(exitCode);
+    for (ExitRoutine& routine : exitRoutines) {
+        if (routine != NULL) {
+            const ExitRoutine run = routine;
+            routine = NULL;  // each runs once
+            run();
+        }
+    }
+    // Not std::exit: a thread that still looks at a slow folder for a run
+    // (see RunAside) must not meet the program's objects destroyed under
+    // it. The process ends with every thread at once.
+    ExitProcess(static_cast<UINT>(exitCode));
 }
 
 void ExitProgram()

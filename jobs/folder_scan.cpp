@@ -47,9 +47,15 @@ bool Matches(const wchar_t* name, const wchar_t* pattern)
     return *pattern == L'\0';
 }
 
-bool IsFolder(const Text& folder)
+// Whether the folder exists, also where its path is longer than MAX_PATH.
+bool FolderExists(const Text& folder)
 {
-    const DWORD attributes = GetFileAttributesW(ToWide(folder).c_str());
+    std::wstring wide = ToWide(folder);
+    if (wide.size() >= MAX_PATH && wide.size() > 2 && wide[1] == L':')
+        wide = L"\\\\?\\" + wide;
+    else if (wide.size() >= MAX_PATH && wide.compare(0, 2, L"\\\\") == 0)
+        wide = L"\\\\?\\UNC" + wide.substr(1);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -66,7 +72,7 @@ FolderListing ListNow(const Text& folder)
         // Nothing to list: an empty drive's root, which has no "." either;
         // or no folder at all, which some systems say so.
         if (listing.error == ERROR_FILE_NOT_FOUND || listing.error == ERROR_NO_MORE_FILES)
-            listing.error = IsFolder(folder) ? ERROR_SUCCESS : ERROR_PATH_NOT_FOUND;
+            listing.error = FolderExists(folder) ? ERROR_SUCCESS : ERROR_PATH_NOT_FOUND;
         return listing;
     }
     do {
@@ -209,8 +215,13 @@ int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files, st
     if (listed != NULL)
         listed->clear();
     const Text base = SearchBase(folder, pattern);
-    if (base.empty())
+    if (base.empty()) {
+        // Too long to search even in its short form; or, having no short
+        // form, gone.
+        if (whole != NULL)
+            whole->error = FolderExists(folder) ? ERROR_FILENAME_EXCED_RANGE : ERROR_PATH_NOT_FOUND;
         return -1;
+    }
     const FolderListing listing = ListFolder(base, pump);
     if (whole != NULL)
         *whole = listing;

@@ -72,8 +72,8 @@ FolderListing ListFolder(const Text& folder, MessagePump pump = NULL);
 // Fills files with the full paths of the files in folder whose own names
 // match the pattern, in the file system's order, from one listing of the
 // folder; returns their number, or -1 when the folder cannot be listed
-// (whole, where given, says why) or its path is too long to search (see
-// SearchBase). Where listed is given, it receives both names of each file
+// (whole, where given, says why: ERROR_FILENAME_EXCED_RANGE for a path too
+// long to search, see SearchBase). Where listed is given, it receives both names of each file
 // beside it; where whole is given, the whole listing.
 int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files,
                    std::vector<EntryNames>* listed = NULL, MessagePump pump = NULL, FolderListing* whole = NULL);

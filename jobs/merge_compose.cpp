@@ -292,8 +292,8 @@ RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, Text
             FolderListing whole;
             files.clear();
             if (failure.empty() && EnumerateFiles(listedFolder, kPdfPattern, files, &listed, NULL, &whole) < 0)
-                failure = whole.error != ERROR_SUCCESS ? ListingFailureReason(whole.error, folder)
-                                                       : Text(kFolderTooDeep);
+                failure = whole.error == ERROR_FILENAME_EXCED_RANGE ? Text(kFolderTooDeep)
+                                                                    : ListingFailureReason(whole.error, folder);
             // Its 8.3 names are judged by this same listing: no second one.
             if (failure.empty())
                 KnowListing(check, SearchBase(listedFolder, kPdfPattern), whole.entries);
@@ -304,10 +304,9 @@ RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, Text
     // row hold now.
     RowMerge merge;
     const int index = RowIndexOf(list, row, rowHint);
-    if (index < 0) {
-        merge.gone = true;
+    merge.gone = index < 0 || (run.stopped && run.stopped());
+    if (merge.gone)
         return merge;
-    }
     const Text box = WindowText(outputBox), title = GetCellText(list, index, ColumnTitle);
     RunAside(
         [&]() {
@@ -323,7 +322,10 @@ RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, Text
                 merge.failure = outputFailure;
         },
         run.pump);
+    // Again: the window handled its messages while the output folder was
+    // looked at.
     merge.job.row = row;
-    merge.job.rowHint = index;
+    merge.job.rowHint = RowIndexOf(list, row, index);
+    merge.gone = merge.job.rowHint < 0;
     return merge;
 }

@@ -4,6 +4,7 @@
 // steps of a merge too big for one command line; or why there is none.
 #include <windows.h>
 
+#include <functional>
 #include <vector>
 
 #include "jobs/folder_scan.h"
@@ -51,11 +52,15 @@ struct MergeRunContext {
     Text pdftkFolder;  // where pdftk.exe was found, "" where nowhere
     NameCheck names;   // the folders on the way whose names it has looked at
     MessagePump pump = NULL;  // lets the window handle its messages
+    // True once the run is to reach no further row (停止等待的合并 was given
+    // while the window handled its messages); NULL: never.
+    std::function<bool()> stopped;
 };
 
 // Composes the merge of the row, which stands at rowHint: lists its folder's
 // PDF files, reads the output folder box at that moment (the program's
 // folder while it is empty) and the row's title. What goes to the disk runs
 // off the window's thread while run.pump lets the window handle its
-// messages (see RunAside).
+// messages (see RunAside): the row may go meanwhile (then gone), or the run
+// be stopped (then gone too, and nothing more is looked at).
 RowMerge ComposeRowMerge(HWND list, RowId row, int rowHint, HWND outputBox, TextArray& files, MergeRunContext& run);

@@ -33,12 +33,28 @@ void SetRowStatus(MergeQueue& queue, MergeJob& job, const char* status)
 
 // A merged row, or one that failed: its status, and what its tip and its
 // menu show.
+// Rows whose merged file this merge has just written, or taken away: what
+// they told of it holds no more.
+void ForgetOtherWriters(MergeQueue& queue, const MergeJob& job, const std::wstring& file)
+{
+    for (std::map<RowId, MergedFile>::iterator merged = queue.written.begin(); merged != queue.written.end();) {
+        if (merged->first != job.row && SameName(merged->second.path, file))
+            merged = queue.written.erase(merged);
+        else
+            ++merged;
+    }
+}
+
 void EndRow(MergeQueue& queue, MergeJob& job, const StepResult& result)
 {
+    if (result.done || result.removed)
+        ForgetOtherWriters(queue, job, LongPathOf(job.finalPath.empty() ? ToWide(job.output) : job.finalPath));
     if (result.done) {
         queue.failures.erase(job.row);
         MergedFile& merged = queue.written[job.row];
-        merged.path = result.written;
+        // Its long form once, here: the row's tip asks for it at every move
+        // of the pointer, and must never wait on the disk.
+        merged.path = LongPathOf(result.written);
         merged.inputs = job.inputs;
         merged.pages = result.pages;
     } else {
@@ -245,20 +261,14 @@ Text FailureReason(const MergeQueue& queue, RowId row)
 
 std::wstring WrittenFile(const MergeQueue& queue, RowId row)
 {
-    // Its long form only when asked: looking every folder of the path up at
-    // each merge's end would hold up the start of the next.
     std::map<RowId, MergedFile>::const_iterator found = queue.written.find(row);
-    return found == queue.written.end() ? std::wstring() : LongPathOf(found->second.path);
+    return found == queue.written.end() ? std::wstring() : found->second.path;
 }
 
 MergedFile MergedFileOf(const MergeQueue& queue, RowId row)
 {
     std::map<RowId, MergedFile>::const_iterator found = queue.written.find(row);
-    if (found == queue.written.end() || found->second.inputs == 0)
-        return MergedFile();
-    MergedFile merged = found->second;
-    merged.path = LongPathOf(merged.path);
-    return merged;
+    return found == queue.written.end() || found->second.inputs == 0 ? MergedFile() : found->second;
 }
 
 bool OnMergeEnded(MergeQueue& queue, LPARAM notice)

@@ -31,6 +31,7 @@ void MergeRows(MergeQueue& queue, const std::vector<ChosenRow>& rows, HWND outpu
     MergeRunContext run;
     RunAside([&run]() { run.pdftkFolder = FindPdftkFolder(); }, pump);
     run.pump = pump;
+    run.stopped = [&queue, stops]() { return queue.stops != stops; };
     if (queue.stops != stops)
         return;
     // How far the rows have moved since they were chosen (rows inserted or

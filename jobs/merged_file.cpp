@@ -81,10 +81,11 @@ Text MergedFileAsKnown(const Text& output, const std::wstring& finalPath)
     return separator == Text::npos ? output : LongPath(output.substr(0, separator)) + output.substr(separator);
 }
 
-// What the volume of the step's file has left, once its pdftk has failed:
-// before what pdftk wrote of it goes. The merge needs about its inputs'
-// sizes.
-VolumeRoom RoomFor(const MergePart& part, bool last, const OutputStamp& after, bool written)
+// What the volume of the step's file has left, once its pdftk has failed.
+// The file that stands at its place counts as room, whoever wrote it: what
+// pdftk wrote of it goes, and an older merged file would have been
+// overwritten. The merge needs about its inputs' sizes.
+VolumeRoom RoomFor(const MergePart& part, bool last, const OutputStamp& after)
 {
     VolumeRoom room;
     room.workFolder = !last;
@@ -92,7 +93,7 @@ VolumeRoom RoomFor(const MergePart& part, bool last, const OutputStamp& after, b
     ULONGLONG free = 0;
     if (separator == Text::npos || !FreeBytes(part.output.substr(0, separator + 1), free))
         return room;
-    const ULONGLONG partial = written ? after.size : 0;
+    const ULONGLONG partial = after.exists ? after.size : 0;
     for (ULONGLONG size : part.names.sizes)
         room.needed += size;
     room.lacking = LacksRoom(free, partial, room.needed);
@@ -155,7 +156,7 @@ StepResult JudgeStepOutput(MergePart part, bool last, const std::wstring& finalP
         if (last)
             part.names.output = MergedFileAsKnown(part.output, finalPath);
         obstacle = ObstacleAt(part.output);
-        room = RoomFor(part, last, after, written);
+        room = RoomFor(part, last, after);
     }
     const MergeOutcome outcome = OutcomeOfMerge(exitCode, written, printed, part.names, obstacle, room);
     StepResult result;
@@ -165,8 +166,10 @@ StepResult JudgeStepOutput(MergePart part, bool last, const std::wstring& finalP
         PutTimeBack(part.output, mark);
     if (!last)
         return result;
-    if (outcome.discardOutput)
-        result.reason += "\r\n" + DiscardedOutputNote(DeleteFileA(part.output.c_str()) != FALSE);
+    if (outcome.discardOutput) {
+        result.removed = DeleteFileA(part.output.c_str()) != FALSE;
+        result.reason += "\r\n" + DiscardedOutputNote(result.removed);
+    }
     if (!result.done)
         return result;
     // Renamed to the folder's real name where pdftk wrote it under a short

@@ -31,7 +31,7 @@ MAY_INCLUDE = {
 }
 LEAF_MAY_INCLUDE = ("jobs", "sys")
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 
 
 def module_of(path):
@@ -74,12 +74,18 @@ def resolve(root, including, name):
 
 
 def read_includes(root, path):
-    """(line number, written name) of each `#include "..."` of a file."""
+    """(line number, written name) of each `#include "..."` of a file, and of
+    each `#include <...>` that names a project folder: the build adds the
+    tree's top to the include path, so <app/x.h> reaches the project too."""
     with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
         for number, line in enumerate(f, 1):
             m = INCLUDE.match(line)
-            if m:
+            if not m:
+                continue
+            if m.group(1) is not None:
                 yield number, m.group(1)
+            elif m.group(2).split("/", 1)[0] in FOLDERS and "/" in m.group(2):
+                yield number, m.group(2)
 
 
 def role(module):

@@ -13,6 +13,7 @@
 #include "support/gate.h"
 #include "support/held_call.h"
 #include "support/menu_script.h"
+#include "app/row_tip.h"
 
 namespace {
 
@@ -433,4 +434,51 @@ TEST_CASE_FIXTURE(ListWindow, "重新合并失败的行 given while 合并 mends
     CHECK(Statuses() == std::vector<std::string>{"已处理", "已处理"});
     // Once each: the rows had mended by the time it started.
     CHECK(TitlesWritten(log.Calls()) == Sorted({"第一卷", "第二卷"}));
+}
+
+TEST_CASE_FIXTURE(ListWindow, "a row removed while its output folder is looked at is never started")
+{
+    AddRows({"第一卷", "第二卷"});
+    root.MakeFolder("输出区");
+    output = root.MakeFolder("输出区\\存放结果");
+    SetControlText(window, 编辑框2, output);
+    // Once the row's own listing is done, the run looks at the output
+    // folder, whose parent it lists as it names the folder by its 8.3 form:
+    // there the user removes the row.
+    const std::string parent = ShortPath(root / "输出区");
+    REQUIRE(parent.find('~') != std::string::npos);
+    HeldCall held(parent);
+    ListingsHeld hold;
+    held.WhileHeld(window, [&] {
+        Select(0);
+        Key(list, VK_DELETE);
+    });
+    Click(按钮2);
+    CHECK(held.WindowAnswered());
+    REQUIRE(WaitForMerges(window));
+    CHECK(Titles() == std::vector<std::string>{"第二卷"});
+    CHECK(TitlesWritten(log.Calls()) == Sorted({"第二卷"}));
+}
+
+TEST_CASE_FIXTURE(ListWindow, "a merged row's tip tells nothing of a file that another row's merge has written since")
+{
+    AddRow("卷一", {"扫描页1.pdf", "扫描页2.pdf"});
+    RunToEnd();
+    REQUIRE(Statuses() == std::vector<std::string>{"已处理"});
+    // The same title from another root, as a second scan adds it at the
+    // top, merged alone into the same file.
+    root.MakeFolder("其他");
+    const std::string other = root.MakeFolder("其他\\卷一");
+    for (const char* page : {"扫描页1.pdf", "扫描页2.pdf", "扫描页3.pdf", "扫描页4.pdf", "扫描页5.pdf"})
+        root.MakeFile(std::string("其他\\卷一\\") + page);
+    const int top = InsertRow(list, 0, "1");
+    SetCellText(list, top, ColumnTitle, "卷一");
+    SetCellText(list, top, ColumnPath, other);
+    Choose(0, kMergeRow);
+    REQUIRE(WaitForMerges(window));
+    REQUIRE(Statuses() == std::vector<std::string>{"已处理", "已处理"});
+    const MergeQueue& merges = *MainWindowMerges(window);
+    const std::wstring merged = LongPathOf(ToWide(output + "\\卷一.pdf"));
+    CHECK(RowTipText(merges, list, 0) == ToWide("已合并 5 个 PDF 文件，共 5 页\r\n") + merged);
+    CHECK(RowTipText(merges, list, 1) == L"");
 }

@@ -110,6 +110,24 @@ TEST_CASE_FIXTURE(MergeWindow, "a folder that cannot be listed says why, never t
     CHECK(log.Calls().size() == 1);
 }
 
+TEST_CASE_FIXTURE(MergeWindow, "a folder past MAX_PATH that went after the scan says it cannot be found")
+{
+    REQUIRE(window != NULL);
+    InstallPdftk();
+    const std::string deep = root.MakeDeepFolder("扫描档案第一批次目录", 600);
+    MakeFileAnyLength(deep + "\\扫描页1.pdf");
+    REQUIRE(ToWide(deep).size() > MAX_PATH);
+    const int row = InsertRow(list, 0, "1");
+    SetCellText(list, row, ColumnTitle, "扫描档案第一批次目录");
+    SetCellText(list, row, ColumnPath, deep);
+    REQUIRE(MoveFileA((root / "扫描档案第一批次目录").c_str(), (root / "旧批次").c_str()));
+    RunToEnd();
+    CHECK(Statuses() == std::vector<std::string>{"处理失败"});
+    INFO(Reason(0));
+    CHECK(Reason(0).find("找不到") != std::string::npos);
+    CHECK(log.Calls().empty());
+}
+
 TEST_CASE("why a folder could not be listed, by the system's error")
 {
     const struct {
@@ -184,6 +202,13 @@ bool RoomyVolume(const Text&, ULONGLONG& bytes)
     return true;
 }
 
+// 1 MB left.
+bool MegabyteVolume(const Text&, ULONGLONG& bytes)
+{
+    bytes = 1024 * 1024;
+    return true;
+}
+
 struct Volume {
     explicit Volume(bool (*room)(const Text&, ULONGLONG&)) { SetFreeBytesSeam(room); }
     ~Volume() { SetFreeBytesSeam(NULL); }
@@ -205,9 +230,12 @@ TEST_CASE("a merge that fails for want of space says so, from the volume, whatev
         const char* name;
         bool (*room)(const Text&, ULONGLONG&);
         bool space;
+        bool older;  // a merged file of an earlier run stands where it goes, and pdftk writes nothing
     } cases[] = {
-        {"a full volume", FullVolume, true},
-        {"a volume with room: pdftk's first line that says what went wrong", RoomyVolume, false},
+        {"a full volume", FullVolume, true, false},
+        {"a volume with room: pdftk's first line that says what went wrong", RoomyVolume, false, false},
+        // The older file would have been overwritten: its room counts.
+        {"a volume of 1 MB free beside an older merged file of 2 MB", MegabyteVolume, false, true},
     };
     for (const auto& c : cases) {
         INFO(std::string(c.name));
@@ -218,8 +246,11 @@ TEST_CASE("a merge that fails for want of space says so, from the volume, whatev
         const std::string folder = f.AddRow("卷一");
         for (const char* page : {"扫描页1.pdf", "扫描页2.pdf", "扫描页3.pdf"})
             MakeSized(folder + "\\" + page, 700 * 1024);
-        // It writes part of the merged file, then fails.
-        OrderDouble(folder, std::string("write\nexit 2\n") + printed);
+        // It writes part of the merged file, then fails; or fails before
+        // writing, beside an older one.
+        if (c.older)
+            MakeSized(f.output + "\\卷一.pdf", 2 * 1024 * 1024);
+        OrderDouble(folder, std::string(c.older ? "" : "write\n") + "exit 2\n" + printed);
         f.RunToEnd();
         CHECK(f.Statuses() == std::vector<std::string>{"处理失败"});
         const std::string reason = f.Reason(0);
@@ -235,8 +266,9 @@ TEST_CASE("a merge that fails for want of space says so, from the volume, whatev
         } else {
             CHECK(reason.find("pdftk 退出代码 2\r\nInternal Error: getImportedPage() failed") == 0);
         }
-        // No incomplete file stands under the merged file's name.
-        CHECK(GetFileAttributesA((f.output + "\\卷一.pdf").c_str()) == INVALID_FILE_ATTRIBUTES);
+        // No incomplete file stands under the merged file's name; an older
+        // one that pdftk did not touch stays.
+        CHECK((GetFileAttributesA((f.output + "\\卷一.pdf").c_str()) != INVALID_FILE_ATTRIBUTES) == c.older);
     }
 }
 

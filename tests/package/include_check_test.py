@@ -60,6 +60,9 @@ CASES = [
      ["app/control_ids.h:1: includes app/row_actions.h: a leaf module (app/control_ids)"]),
     ("a missing header", {"app/row_actions.cpp": ["app/row_menu.h"]}, 1,
      ['app/row_actions.cpp:3: includes "app/row_menu.h", which does not exist']),
+    # The tree's top is on the include path: <app/x.h> reaches the project.
+    ("sys including app in angle brackets", {"sys/paths.cpp": ["<app/control_ids.h>"]}, 1,
+     ["sys/paths.cpp:2: includes app/control_ids.h: sys/ may include only sys/"]),
 ]
 
 

@@ -7,7 +7,7 @@
 # reaches rows in every status, rests the pointer on a merged row until its
 # tip shows, and saves what the screen shows of the window and the tip.
 # Every step of the session waits for what it needs, with a deadline that
-# says what it waited for; nothing here waits for a guessed time.
+# says what it waited for; no step waits for a guessed time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD

@@ -3,7 +3,7 @@
 # side in one run, under Wine as the tests run, and prints for each figure
 # the tool's time, the floor's and their ratio as min/median/max over the
 # repetitions, with the targets.
-#   scripts/bench.sh            the full sizes, 3 repetitions (about 4 minutes here)
+#   scripts/bench.sh            the full sizes, 3 repetitions (about 4 to 6 minutes on 2 cores)
 #   scripts/bench.sh --smoke    tiny sizes, one repetition: does it still work
 # Figures:
 #   scan N    a root of N empty subfolders, from the folder dialog's OK to the

@@ -10,8 +10,8 @@
 #include <vector>
 
 // What a wait gives a step of the tool's work (a start of pdftk, a folder
-// dialog, a message answered): a machine three times slower than this one,
-// and busy, stays far below it.
+// dialog, a message answered): three times what such a step takes on 2
+// busy cores stays far below it.
 const DWORD kStepDeadlineMs = 60000;
 
 // Where a wait that gave up says so. The test programs make it a failure of

@@ -26,30 +26,89 @@ DWORD WINAPI RunWork(LPVOID context)
     return 0;
 }
 
+// Waits for the handle, running pump whenever messages arrive.
+void WaitPumping(HANDLE handle, MessagePump pump)
+{
+    for (;;) {
+        // MWMO_INPUTAVAILABLE: messages that came before the wait began count
+        // too, so none waits unhandled while the work goes on.
+        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woke == WAIT_OBJECT_0 + 1) {
+            pump();
+            continue;
+        }
+        // Done; or the wait itself failed, and then only the end can be
+        // waited for: work must not be left running with its context.
+        if (woke != WAIT_OBJECT_0)
+            WaitForSingleObject(handle, INFINITE);
+        return;
+    }
+}
+
+// One thread that stays for the calls, started at the first: starting a
+// thread for each costs milliseconds under Wine, and a run makes a few
+// calls a row.
+struct Worker {
+    HANDLE thread = NULL;
+    HANDLE ready = NULL;  // a call is there to run
+    HANDLE done = NULL;   // it has run
+    const std::function<void()>* work = NULL;
+    bool busy = false;    // a call runs: one made meanwhile (from a message the caller handles) gets a thread of its own
+};
+Worker worker;
+
+DWORD WINAPI WorkerLoop(LPVOID)
+{
+    QuietErrors quiet;
+    for (;;) {
+        if (WaitForSingleObject(worker.ready, INFINITE) != WAIT_OBJECT_0)
+            return 0;
+        (*worker.work)();
+        SetEvent(worker.done);
+    }
+}
+
+bool WorkerStarted()
+{
+    if (worker.thread != NULL)
+        return true;
+    worker.ready = CreateEventA(NULL, FALSE, FALSE, NULL);
+    worker.done = CreateEventA(NULL, FALSE, FALSE, NULL);
+    if (worker.ready != NULL && worker.done != NULL)
+        worker.thread = CreateThread(NULL, 0, WorkerLoop, NULL, 0, NULL);
+    if (worker.thread != NULL)
+        return true;
+    if (worker.ready != NULL)
+        CloseHandle(worker.ready);
+    if (worker.done != NULL)
+        CloseHandle(worker.done);
+    worker.ready = worker.done = NULL;
+    return false;
+}
+
 }  // namespace
 
 void RunAside(const std::function<void()>& work, MessagePump pump)
 {
-    HANDLE thread = pump != NULL ? CreateThread(NULL, 0, RunWork, const_cast<std::function<void()>*>(&work), 0, NULL)
-                                 : NULL;
+    if (pump == NULL) {
+        QuietErrors quiet;
+        work();
+        return;
+    }
+    if (!worker.busy && WorkerStarted()) {
+        worker.busy = true;
+        worker.work = &work;
+        SetEvent(worker.ready);
+        WaitPumping(worker.done, pump);
+        worker.busy = false;
+        return;
+    }
+    HANDLE thread = CreateThread(NULL, 0, RunWork, const_cast<std::function<void()>*>(&work), 0, NULL);
     if (thread == NULL) {
         QuietErrors quiet;
         work();
         return;
     }
-    // MWMO_INPUTAVAILABLE: messages that came before the wait began count
-    // too, so none waits unhandled while the work goes on.
-    for (;;) {
-        const DWORD woke = MsgWaitForMultipleObjectsEx(1, &thread, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (woke == WAIT_OBJECT_0 + 1) {
-            pump();
-            continue;
-        }
-        // Done; or the wait itself failed, and then only the thread's end
-        // can be waited for: work must not be left running with its context.
-        if (woke != WAIT_OBJECT_0)
-            WaitForSingleObject(thread, INFINITE);
-        break;
-    }
+    WaitPumping(thread, pump);
     CloseHandle(thread);
 }

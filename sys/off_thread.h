@@ -7,9 +7,10 @@
 
 #include "sys/message_pump.h"
 
-// Runs work on a thread of its own, with the system's critical-error boxes
-// ("no disk in drive") off, and returns once it is done; meanwhile the
-// calling thread runs pump whenever messages arrive. With no pump, work
-// runs on the calling thread (the boxes off there too, for its length);
-// so it does where no thread can be had.
+// Runs work on another thread (one kept for such calls, or, for a call made
+// while that one is busy, a thread of its own), with the system's
+// critical-error boxes ("no disk in drive") off, and returns once it is
+// done; meanwhile the calling thread runs pump whenever messages arrive.
+// With no pump, work runs on the calling thread (the boxes off there too,
+// for its length); so it does where no thread can be had.
 void RunAside(const std::function<void()>& work, MessagePump pump);

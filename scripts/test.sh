@@ -16,9 +16,26 @@ started=$SECONDS
 
 if [ "$QUORVANE_BITS" = 32 ]; then
   echo "test.sh: the whole suite runs against the 32-bit build that users get (build/win32/bin/quorvane.exe, i686) in a 32-bit Wine prefix"
-  cmake --workflow --preset win32
+  cmake --preset win32
+  cmake --build --preset win32
+  # The 64-bit build compiles while the 32-bit suite runs, which mostly
+  # waits on Wine; no test's verdict depends on how busy the machine is.
+  mkdir -p build
+  win64_log=build/win64-build.log
+  (cmake --preset win64 && cmake --build --preset win64) >"$win64_log" 2>&1 &
+  win64_build=$!
+  if ! ctest --preset win32; then
+    wait "$win64_build" || true
+    exit 1
+  fi
   echo "test.sh: the 32-bit suite passed; now the 64-bit build (build/win64) in a 64-bit Wine prefix"
-  cmake --workflow --preset win64
+  if ! wait "$win64_build"; then
+    cat "$win64_log"
+    echo "test.sh: the 64-bit build failed" >&2
+    exit 1
+  fi
+  tail -n 1 "$win64_log"
+  ctest --preset win64
   echo "test.sh: the 32-bit and the 64-bit suite passed in $((SECONDS - started)) s"
 else
   cmake --preset win32

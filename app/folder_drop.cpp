@@ -25,12 +25,6 @@ std::vector<std::wstring> DroppedNames(HDROP drop)
     return names;
 }
 
-bool IsFolder(const std::wstring& path)
-{
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 bool OntoOutputBox(HWND window, HDROP drop)
 {
     POINT point;
@@ -56,7 +50,7 @@ DroppedFolders TakeDroppedFolders(HWND window, HDROP drop)
     if (!IsWindowEnabled(window))
         return dropped;
     for (const std::wstring& name : names) {
-        if (IsFolder(name))
+        if (FolderExists(name))
             dropped.folders.push_back(SpellablePath(name));
     }
     return dropped;

@@ -14,14 +14,6 @@ std::wstring ShortNameOf(const WIN32_FIND_DATAW& entry)
                                  : std::wstring(entry.cAlternateFileName);
 }
 
-std::wstring Upper(const std::wstring& text)
-{
-    std::wstring upper = text;
-    if (!upper.empty())
-        CharUpperBuffW(&upper[0], static_cast<DWORD>(upper.size()));
-    return upper;
-}
-
 bool Matches(const wchar_t* name, const wchar_t* pattern)
 {
     // The last "*" seen and where the name stood then: a mismatch after it
@@ -47,18 +39,6 @@ bool Matches(const wchar_t* name, const wchar_t* pattern)
     return *pattern == L'\0';
 }
 
-// Whether the folder exists, also where its path is longer than MAX_PATH.
-bool FolderExists(const Text& folder)
-{
-    std::wstring wide = ToWide(folder);
-    if (wide.size() >= MAX_PATH && wide.size() > 2 && wide[1] == L':')
-        wide = L"\\\\?\\" + wide;
-    else if (wide.size() >= MAX_PATH && wide.compare(0, 2, L"\\\\") == 0)
-        wide = L"\\\\?\\UNC" + wide.substr(1);
-    const DWORD attributes = GetFileAttributesW(wide.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
 FolderListing ListNow(const Text& folder)
 {
     if (listingHook != NULL)
@@ -72,7 +52,7 @@ FolderListing ListNow(const Text& folder)
         // Nothing to list: an empty drive's root, which has no "." either;
         // or no folder at all, which some systems say so.
         if (listing.error == ERROR_FILE_NOT_FOUND || listing.error == ERROR_NO_MORE_FILES)
-            listing.error = FolderExists(folder) ? ERROR_SUCCESS : ERROR_PATH_NOT_FOUND;
+            listing.error = FolderExists(ToWide(folder)) ? ERROR_SUCCESS : ERROR_PATH_NOT_FOUND;
         return listing;
     }
     do {
@@ -197,8 +177,8 @@ int EnumerateSubfolders(const Text& folder, TextArray& folders)
 bool OwnNameMatches(const std::wstring& name, const Text& pattern)
 {
     // "*.*" names every entry, also one without a dot.
-    const std::wstring wanted = pattern == "*.*" ? L"*" : Upper(ToWide(pattern));
-    return Matches(Upper(name).c_str(), wanted.c_str());
+    const std::wstring wanted = pattern == "*.*" ? L"*" : UpperName(ToWide(pattern));
+    return Matches(UpperName(name).c_str(), wanted.c_str());
 }
 
 FolderListing ListFolder(const Text& folder, MessagePump pump)
@@ -219,7 +199,7 @@ int EnumerateFiles(const Text& folder, const Text& pattern, TextArray& files, st
         // Too long to search even in its short form; or, having no short
         // form, gone.
         if (whole != NULL)
-            whole->error = FolderExists(folder) ? ERROR_FILENAME_EXCED_RANGE : ERROR_PATH_NOT_FOUND;
+            whole->error = FolderExists(ToWide(folder)) ? ERROR_FILENAME_EXCED_RANGE : ERROR_PATH_NOT_FOUND;
         return -1;
     }
     const FolderListing listing = ListFolder(base, pump);

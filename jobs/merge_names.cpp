@@ -9,19 +9,11 @@
 
 namespace {
 
-std::wstring Upper(const std::wstring& name)
-{
-    std::wstring upper = name;
-    if (!upper.empty())
-        CharUpperBuffW(&upper[0], static_cast<DWORD>(upper.size()));
-    return upper;
-}
-
 // The entries that answer to a name, each once.
 std::vector<std::size_t> Answering(const FolderAnswers& folder, const std::wstring& name)
 {
     std::vector<std::size_t> found;
-    const auto range = folder.byName.equal_range(Upper(name));
+    const auto range = folder.byName.equal_range(UpperName(name));
     for (auto it = range.first; it != range.second; ++it) {
         if (std::find(found.begin(), found.end(), it->second) == found.end())
             found.push_back(it->second);
@@ -31,7 +23,7 @@ std::vector<std::size_t> Answering(const FolderAnswers& folder, const std::wstri
 
 std::wstring FolderKey(const Text& folder)
 {
-    return Upper(ToWide(FolderBase(folder)));
+    return UpperName(ToWide(FolderBase(folder)));
 }
 
 // Where each name of a path stands, after its root (a drive, or the server
@@ -78,9 +70,9 @@ FolderAnswers AnswersOf(const std::vector<EntryNames>& entries)
     FolderAnswers answers;
     answers.entries = entries;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        answers.byName.emplace(Upper(entries[i].name), i);
+        answers.byName.emplace(UpperName(entries[i].name), i);
         if (!entries[i].shortName.empty() && !SameName(entries[i].shortName, entries[i].name))
-            answers.byName.emplace(Upper(entries[i].shortName), i);
+            answers.byName.emplace(UpperName(entries[i].shortName), i);
     }
     return answers;
 }
@@ -189,7 +181,7 @@ Text WorkOutSoundShortPath(NameCheck& check, const Text& path, Text& failure)
 
 Text SoundShortPath(NameCheck& check, const Text& path, Text& failure)
 {
-    const std::wstring key = Upper(ToWide(path));
+    const std::wstring key = UpperName(ToWide(path));
     std::map<std::wstring, NameCheck::Named>::const_iterator known = check.paths.find(key);
     if (known != check.paths.end()) {
         failure = known->second.failure;

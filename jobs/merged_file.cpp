@@ -146,10 +146,10 @@ void PutTimeBack(const Text& path, const OutputMark& mark)
 StepResult JudgeStepOutput(MergePart part, bool last, const std::wstring& finalPath, const OutputMark& mark,
                            DWORD exitCode, const Text& printed)
 {
-    // What a reason names is looked up on the disk only when pdftk failed:
-    // at every merge's end it would hold up the start of the next.
     const OutputStamp after = StampOf(part.output);
     const bool written = OutputWritten(mark.before, mark.marked, after);
+    // What a reason names is looked up on the disk only when pdftk failed:
+    // at every merge's end it would hold up the start of the next.
     OutputObstacle obstacle = NothingInTheWay;
     VolumeRoom room;
     if (exitCode != 0) {

@@ -80,17 +80,23 @@ std::wstring ShortPathOf(const std::wstring& path)
     return shortPath;
 }
 
+// The path in the long-path form that the wide calls take past MAX_PATH;
+// "" for a path that has none (relative, or already so).
+std::wstring LongPathForm(const std::wstring& wide)
+{
+    if (wide.size() > 2 && wide[1] == L':' && wide[2] == L'\\')
+        return L"\\\\?\\" + wide;
+    if (wide.compare(0, 2, L"\\\\") == 0 && wide.compare(0, 4, L"\\\\?\\") != 0)
+        return L"\\\\?\\UNC" + wide.substr(1);
+    return std::wstring();
+}
+
 // The short form of a path of MAX_PATH characters or more, which only the
 // wide call reaches, through the long-path prefix.
 Text LongShortPath(const Text& path)
 {
-    const std::wstring wide = ToWide(path);
-    std::wstring prefixed;
-    if (wide.size() > 2 && wide[1] == L':' && wide[2] == L'\\')
-        prefixed = L"\\\\?\\" + wide;
-    else if (wide.compare(0, 2, L"\\\\") == 0 && wide.compare(0, 4, L"\\\\?\\") != 0)
-        prefixed = L"\\\\?\\UNC" + wide.substr(1);
-    else
+    const std::wstring prefixed = LongPathForm(ToWide(path));
+    if (prefixed.empty())
         return Text();
     std::wstring shortPath = ShortPathOf(prefixed);
     if (shortPath.empty())
@@ -280,6 +286,21 @@ bool SameName(const std::wstring& a, const std::wstring& b)
 {
     return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
            CSTR_EQUAL;
+}
+
+bool FolderExists(const std::wstring& path)
+{
+    const std::wstring longForm = path.size() >= MAX_PATH ? LongPathForm(path) : std::wstring();
+    const DWORD attributes = GetFileAttributesW((longForm.empty() ? path : longForm).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::wstring UpperName(const std::wstring& name)
+{
+    std::wstring upper = name;
+    if (!upper.empty())
+        CharUpperBuffW(&upper[0], static_cast<DWORD>(upper.size()));
+    return upper;
 }
 
 bool FileExists(const std::wstring& path)

@@ -37,6 +37,13 @@ bool SameName(const std::wstring& a, const std::wstring& b);
 // way to the same place (a mapped drive and its share).
 bool SameFolder(const Text& a, const Text& b);
 
+// True when the path names an existing folder, also past MAX_PATH.
+bool FolderExists(const std::wstring& path);
+
+// The name upper-cased as the file systems compare names, for a key that
+// holds without regard to case.
+std::wstring UpperName(const std::wstring& name);
+
 // True when the path names an existing file, not a folder.
 bool FileExists(const std::wstring& path);
 

@@ -482,3 +482,28 @@ TEST_CASE_FIXTURE(ListWindow, "a merged row's tip tells nothing of a file that a
     CHECK(RowTipText(merges, list, 0) == ToWide("已合并 5 个 PDF 文件，共 5 页\r\n") + merged);
     CHECK(RowTipText(merges, list, 1) == L"");
 }
+
+TEST_CASE_FIXTURE(ListWindow, "a merged row's tip tells nothing of its file once another row's failed merge took it away")
+{
+    // An output folder whose 8.3 form the command line names.
+    output = root.MakeFolder("合并 结果");
+    SetControlText(window, 编辑框2, output);
+    REQUIRE(ShortPath(output) != output);
+    AddRow("卷一", {"扫描页1.pdf", "扫描页2.pdf"});
+    RunToEnd();
+    REQUIRE(Statuses() == std::vector<std::string>{"已处理"});
+    // The same title from another root; its pdftk writes part of the file,
+    // then fails, and the incomplete file goes.
+    root.MakeFolder("其他");
+    const std::string other = root.MakeFolder("其他\\卷一");
+    root.MakeFile("其他\\卷一\\扫描页1.pdf");
+    OrderDouble(other, "write\nexit 2");
+    const int top = InsertRow(list, 0, "1");
+    SetCellText(list, top, ColumnTitle, "卷一");
+    SetCellText(list, top, ColumnPath, other);
+    Choose(0, kMergeRow);
+    REQUIRE(WaitForMerges(window));
+    REQUIRE(Statuses() == std::vector<std::string>{"处理失败", "已处理"});
+    REQUIRE(GetFileAttributesA((output + "\\卷一.pdf").c_str()) == INVALID_FILE_ATTRIBUTES);
+    CHECK(RowTipText(*MainWindowMerges(window), list, 1) == L"");
+}

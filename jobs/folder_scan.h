@@ -64,8 +64,8 @@ int EnumerateSubfolders(const Text& folder, TextArray& folders);
 // name ends in .PDF.
 bool OwnNameMatches(const std::wstring& name, const Text& pattern);
 
-// Lists the folder once (see FolderListing), on a thread of its own while
-// pump lets the window handle its messages: a folder on a NAS that went
+// Lists the folder once (see FolderListing), off the caller's thread while
+// pump lets the window handle its messages (see RunAside): a folder on a NAS that went
 // offline never holds the window. Without a pump, on this thread.
 FolderListing ListFolder(const Text& folder, MessagePump pump = NULL);
 

@@ -253,6 +253,8 @@ RowMerge ComposeMerge(const TextArray& files, const Text& folder, const Text& ti
     if (!merge.failure.empty())
         return merge;
     merge.job.inputs = static_cast<int>(merge.job.names.given.size());
+    merge.job.mergedFile =
+        LongPathOf(ToWide(outputFolder)) + L"\\" + (realName.empty() ? ToWide(title + ".pdf") : realName);
     if (!unreadable.empty())
         merge.failure = UnreadableFileReason(unreadable);
     else if (merge.job.names.given.empty())

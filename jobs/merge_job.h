@@ -41,6 +41,10 @@ struct MergeJob {
     // How many of the folder's files the merge passes, whatever steps it
     // takes: what the row tells of its merged file.
     int inputs = 0;
+    // The merged file as the user knows it: its folder's long form and its
+    // real name, worked out while the merge was composed, off the window's
+    // thread, so that its end and the row's tip never look at the disk.
+    std::wstring mergedFile;
 };
 
 // The number of pdftk runs of the job, and the one of a step counted from 0:

@@ -31,15 +31,6 @@ void SetRowStatus(MergeQueue& queue, MergeJob& job, const char* status)
     SetCellText(queue.list, index, ColumnStatus, status);
 }
 
-// The long form of a file that may be gone: its folder's, and its name.
-std::wstring LongFormOf(const std::wstring& file)
-{
-    const std::wstring::size_type separator = file.find_last_of(L'\\');
-    if (FileExists(file) || separator == std::wstring::npos)
-        return LongPathOf(file);
-    return LongPathOf(file.substr(0, separator)) + file.substr(separator);
-}
-
 // Rows whose merged file this merge has just written, or taken away: what
 // they told of it holds no more.
 void ForgetOtherWriters(MergeQueue& queue, const MergeJob& job, const std::wstring& file)
@@ -56,16 +47,14 @@ void ForgetOtherWriters(MergeQueue& queue, const MergeJob& job, const std::wstri
 // menu show.
 void EndRow(MergeQueue& queue, MergeJob& job, const StepResult& result)
 {
-    // Its long form once, here: the row's tip asks for it at every move of
-    // the pointer, and must never wait on the disk. A failed merge took away
-    // the file that pdftk wrote, under the name the command line gave it.
-    const std::wstring file = LongFormOf(result.done ? result.written : ToWide(job.output));
-    if (result.done || result.removed)
-        ForgetOtherWriters(queue, job, file);
+    // Once pdftk wrote there, whatever became of it, what other rows told of
+    // that file holds no more.
+    if (result.wrote)
+        ForgetOtherWriters(queue, job, job.mergedFile);
     if (result.done) {
         queue.failures.erase(job.row);
         MergedFile& merged = queue.written[job.row];
-        merged.path = file;
+        merged.path = job.mergedFile;
         merged.inputs = job.inputs;
         merged.pages = result.pages;
     } else {

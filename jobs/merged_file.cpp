@@ -166,9 +166,9 @@ StepResult JudgeStepOutput(MergePart part, bool last, const std::wstring& finalP
         PutTimeBack(part.output, mark);
     if (!last)
         return result;
+    result.wrote = written;
     if (outcome.discardOutput) {
-        result.removed = DeleteFileA(part.output.c_str()) != FALSE;
-        result.reason += "\r\n" + DiscardedOutputNote(result.removed);
+        result.reason += "\r\n" + DiscardedOutputNote(DeleteFileA(part.output.c_str()) != FALSE);
     }
     if (!result.done)
         return result;

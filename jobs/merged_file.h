@@ -49,7 +49,7 @@ struct StepResult {
     Text reason;
     std::wstring written;  // the merged file, for the last step that is done
     int pages = -1;        // its page count, -1 where it cannot be read (see PageCountOf)
-    bool removed = false;  // a failed last step's incomplete file was taken away
+    bool wrote = false;    // the last step's pdftk wrote where the merged file goes, done or not
 };
 // part is the step's; last when it writes the merged file, whose real name
 // is finalPath where it must be renamed; exitCode and printed are what its

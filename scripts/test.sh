@@ -24,8 +24,16 @@ if [ "$QUORVANE_BITS" = 32 ]; then
   win64_log=build/win64-build.log
   (cmake --preset win64 && cmake --build --preset win64) >"$win64_log" 2>&1 &
   win64_build=$!
+  # Never left running when the 32-bit suite fails or this script ends
+  # early: the build and every compiler it started go. (It stays in this
+  # script's process group, so whoever ends the group ends it too.)
+  kill_tree() {
+    local child
+    for child in $(cat /proc/"$1"/task/*/children 2>/dev/null); do kill_tree "$child"; done
+    kill "$1" 2>/dev/null || true
+  }
+  trap 'kill_tree "$win64_build"' EXIT
   if ! ctest --preset win32; then
-    wait "$win64_build" || true
     exit 1
   fi
   echo "test.sh: the 32-bit suite passed; now the 64-bit build (build/win64) in a 64-bit Wine prefix"
@@ -34,6 +42,7 @@ if [ "$QUORVANE_BITS" = 32 ]; then
     echo "test.sh: the 64-bit build failed" >&2
     exit 1
   fi
+  trap - EXIT
   tail -n 1 "$win64_log"
   ctest --preset win64
   echo "test.sh: the 32-bit and the 64-bit suite passed in $((SECONDS - started)) s"

@@ -1,7 +1,7 @@
 #pragma once
 // A call that may wait on a slow disk or network (a folder on a NAS that
 // went offline, a dead network entry on PATH) made where it cannot hold the
-// window: on a thread of its own, while the window's thread handles its
+// window: on another thread, while the window's thread handles its
 // messages until the call is done.
 #include <functional>
 
@@ -12,5 +12,6 @@
 // critical-error boxes ("no disk in drive") off, and returns once it is
 // done; meanwhile the calling thread runs pump whenever messages arrive.
 // With no pump, work runs on the calling thread (the boxes off there too,
-// for its length); so it does where no thread can be had.
+// for its length); so it does where no thread can be had. Called from the
+// window's thread alone: the kept thread serves one caller.
 void RunAside(const std::function<void()>& work, MessagePump pump);
